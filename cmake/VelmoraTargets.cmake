@@ -1,0 +1,47 @@
+# Shared settings for every target of the project.
+
+add_library(velmora_options INTERFACE)
+target_compile_options(velmora_options INTERFACE -Wall -Wextra)
+target_include_directories(velmora_options INTERFACE ${CMAKE_SOURCE_DIR})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Texts inside the program are GBK: narrow literals in the UTF-8 sources become GBK bytes.
+  target_compile_options(velmora_options INTERFACE -finput-charset=UTF-8 -fexec-charset=GBK)
+endif()
+
+# velmora_module(<target> <file name> <sources...>)
+# A stand-in for an outside library: a shared library under the exact file name the host
+# loads (for example "Trace.dll"), placed in the install tree.
+function(velmora_module target file_name)
+  add_library(${target} SHARED ${ARGN})
+  get_filename_component(stem ${file_name} NAME_WE)
+  get_filename_component(ext ${file_name} EXT)
+  get_filename_component(subdir ${file_name} DIRECTORY)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${stem} SUFFIX ${ext})
+  if(subdir)
+    set_target_properties(${target} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY ${VELMORA_BIN_DIR}/${subdir}
+      RUNTIME_OUTPUT_DIRECTORY ${VELMORA_BIN_DIR}/${subdir}
+      BUILD_RPATH "$ORIGIN/..")
+  else()
+    set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")
+  endif()
+  target_link_libraries(${target} PRIVATE velmora_options velmora_platform)
+  add_dependencies(VelmoraGame ${target})
+endfunction()
+
+# velmora_test(<target> SOURCES <files...> LIBS <libraries...> [LABELS <labels...>])
+# A GoogleTest program whose cases ctest runs one by one.
+function(velmora_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE velmora_options ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    VELMORA_BIN_DIR="${VELMORA_BIN_DIR}"
+    VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Api.h"
+#include "platform/Handles.h"
+
+namespace plat {
+
+// Window message numbers, with the values Windows gives them.
+namespace msg {
+inline constexpr std::uint32_t Null = 0x0000;
+inline constexpr std::uint32_t Create = 0x0001;
+inline constexpr std::uint32_t Destroy = 0x0002;
+inline constexpr std::uint32_t Size = 0x0005;
+inline constexpr std::uint32_t Activate = 0x0006;
+inline constexpr std::uint32_t Paint = 0x000F;
+inline constexpr std::uint32_t Close = 0x0010;
+inline constexpr std::uint32_t Quit = 0x0012;
+inline constexpr std::uint32_t ShowWindow = 0x0018;
+inline constexpr std::uint32_t ActivateApp = 0x001C;
+inline constexpr std::uint32_t SetCursor = 0x0020;
+inline constexpr std::uint32_t GetMinMaxInfo = 0x0024;
+inline constexpr std::uint32_t CopyData = 0x004A;
+inline constexpr std::uint32_t NcCreate = 0x0081;
+inline constexpr std::uint32_t NcDestroy = 0x0082;
+inline constexpr std::uint32_t NcCalcSize = 0x0083;
+inline constexpr std::uint32_t NcHitTest = 0x0084;
+inline constexpr std::uint32_t NcPaint = 0x0085;
+inline constexpr std::uint32_t NcLButtonDown = 0x00A1;
+inline constexpr std::uint32_t KeyDown = 0x0100;
+inline constexpr std::uint32_t KeyUp = 0x0101;
+inline constexpr std::uint32_t Char = 0x0102;
+inline constexpr std::uint32_t SysKeyDown = 0x0104;
+inline constexpr std::uint32_t SysKeyUp = 0x0105;
+inline constexpr std::uint32_t Command = 0x0111;
+inline constexpr std::uint32_t SysCommand = 0x0112;
+inline constexpr std::uint32_t MouseMove = 0x0200;
+inline constexpr std::uint32_t LButtonDown = 0x0201;
+inline constexpr std::uint32_t LButtonUp = 0x0202;
+inline constexpr std::uint32_t LButtonDblClk = 0x0203;
+inline constexpr std::uint32_t RButtonDown = 0x0204;
+inline constexpr std::uint32_t RButtonUp = 0x0205;
+inline constexpr std::uint32_t RButtonDblClk = 0x0206;
+inline constexpr std::uint32_t MButtonDown = 0x0207;
+inline constexpr std::uint32_t MButtonUp = 0x0208;
+inline constexpr std::uint32_t MButtonDblClk = 0x0209;
+inline constexpr std::uint32_t PowerBroadcast = 0x0218;
+inline constexpr std::uint32_t HotKey = 0x0312;
+inline constexpr std::uint32_t User = 0x0400;
+}  // namespace msg
+
+struct Message {
+  WindowHandle window = nullptr;
+  std::uint32_t id = msg::Null;
+  WParam wParam = 0;
+  LParam lParam = 0;
+  std::uint32_t time = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+// The main thread's message queue. Any thread may post to it; the thread that runs the
+// message loop takes the messages out. With VELMORA_QUIT_AFTER_MS=<n> in the environment a
+// quit message with exit code 0 is queued once n milliseconds after the process started.
+
+// Queues a message for a window (null: a message for the thread itself).
+PLATFORM_API bool PostWindowMessage(WindowHandle window, std::uint32_t id, WParam wParam,
+                                    LParam lParam);
+// Queues the quit message with the exit code; it is handed out after every message that was
+// posted before it.
+PLATFORM_API void PostQuit(int exitCode);
+
+inline constexpr std::uint32_t kPeekNoRemove = 0;
+inline constexpr std::uint32_t kPeekRemove = 1;
+
+// Looks at the next message without waiting; false when none is queued. With kPeekRemove the
+// message is taken out of the queue.
+PLATFORM_API bool PeekWindowMessage(Message& message, std::uint32_t removeFlag);
+// Waits for the next message and takes it out; false for the quit message.
+PLATFORM_API bool WaitWindowMessage(Message& message);
+// Turns key-down messages into character messages for the keys that give characters.
+PLATFORM_API bool TranslateWindowMessage(const Message& message);
+// Hands the message to its window's procedure and returns the result.
+PLATFORM_API LResult DispatchWindowMessage(const Message& message);
+// Calls the window's procedure at once, on the calling thread.
+PLATFORM_API LResult SendWindowMessage(WindowHandle window, std::uint32_t id, WParam wParam,
+                                       LParam lParam);
+
+}  // namespace plat

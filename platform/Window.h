@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Api.h"
+#include "platform/Handles.h"
+
+namespace plat {
+
+using WindowProcedure = LResult (*)(WindowHandle, std::uint32_t, WParam, LParam);
+
+// Window styles with their Windows values.
+namespace style {
+inline constexpr std::uint32_t Popup = 0x80000000;
+inline constexpr std::uint32_t Child = 0x40000000;
+inline constexpr std::uint32_t Minimize = 0x20000000;
+inline constexpr std::uint32_t Visible = 0x10000000;
+inline constexpr std::uint32_t ClipSiblings = 0x04000000;
+inline constexpr std::uint32_t ClipChildren = 0x02000000;
+inline constexpr std::uint32_t Maximize = 0x01000000;
+inline constexpr std::uint32_t Caption = 0x00C00000;
+inline constexpr std::uint32_t SysMenu = 0x00080000;
+inline constexpr std::uint32_t ThickFrame = 0x00040000;
+inline constexpr std::uint32_t MinimizeBox = 0x00020000;
+inline constexpr std::uint32_t MaximizeBox = 0x00010000;
+}  // namespace style
+
+// ShowWindow commands.
+namespace show {
+inline constexpr int Hide = 0;
+inline constexpr int Normal = 1;
+inline constexpr int Minimized = 2;
+inline constexpr int Maximized = 3;
+inline constexpr int Show = 5;
+inline constexpr int Minimize = 6;
+inline constexpr int Restore = 9;
+}  // namespace show
+
+struct Rect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+struct WindowClass {
+  const char* className = nullptr;
+  WindowProcedure procedure = nullptr;
+  InstanceHandle instance = nullptr;
+  std::uint32_t classStyle = 0;
+};
+
+// Registers a class; false with LastError ClassAlreadyExists for a taken name.
+PLATFORM_API bool RegisterWindowClass(const WindowClass& windowClass);
+
+// Creates a top-level window of a registered class; its procedure receives Create before
+// this returns. Null with LastError when the class is unknown or Create answers -1.
+// With VELMORA_HEADLESS=1 windows exist off-screen and are never shown.
+PLATFORM_API WindowHandle CreateTopLevelWindow(const char* className, const char* title,
+                                               std::uint32_t style, std::int32_t x,
+                                               std::int32_t y, std::int32_t width,
+                                               std::int32_t height, InstanceHandle instance);
+// Sends Destroy to the window and forgets it.
+PLATFORM_API bool DestroyWindow(WindowHandle window);
+PLATFORM_API bool IsWindow(WindowHandle window);
+// Returns whether the window was visible before.
+PLATFORM_API bool ShowWindow(WindowHandle window, int command);
+PLATFORM_API bool UpdateWindow(WindowHandle window);
+PLATFORM_API bool IsWindowVisible(WindowHandle window);
+PLATFORM_API bool GetWindowRect(WindowHandle window, Rect& rect);
+PLATFORM_API bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y,
+                             std::int32_t width, std::int32_t height, bool repaint);
+PLATFORM_API std::uint32_t GetWindowStyle(WindowHandle window);
+PLATFORM_API std::uint32_t SetWindowStyle(WindowHandle window, std::uint32_t style);
+
+// What a window procedure does with the messages it does not handle itself: Close destroys
+// the window; everything else answers 0.
+PLATFORM_API LResult DefaultWindowProcedure(WindowHandle window, std::uint32_t id,
+                                            WParam wParam, LParam lParam);
+
+}  // namespace plat

@@ -1,0 +1,17 @@
+#include "platform/EntryPoint.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/Modules.h"
+#include "platform/Processes.h"
+#include "platform/Window.h"
+
+// The process starts here and enters the program the way Windows would: with the command
+// line that follows the program's name, quoted so that it splits back into the same words.
+int main(int argc, char** argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  std::string commandLine = plat::JoinCommandLine(words);
+  return GameMain(plat::ExecutableInstance(), nullptr, commandLine.data(), plat::show::Normal);
+}

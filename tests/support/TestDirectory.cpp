@@ -1,0 +1,60 @@
+#include "tests/support/TestDirectory.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+
+namespace fs = std::filesystem;
+
+TestDirectory::TestDirectory(bool enter) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  const auto base = fs::temp_directory_path();
+  for (;;) {
+    path_ = base / ("velmora-test-" + std::to_string(random()) + "-" + std::to_string(++counter));
+    std::error_code error;
+    if (fs::create_directory(path_, error)) break;
+  }
+  if (enter) {
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+    entered_ = true;
+  }
+}
+
+TestDirectory::~TestDirectory() {
+  std::error_code error;
+  if (entered_) fs::current_path(previous_, error);
+  // A test may have made parts read-only; give them back before removing.
+  for (auto it = fs::recursive_directory_iterator(path_, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+  }
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+  fs::remove_all(path_, error);
+}
+
+void TestDirectory::Write(std::string_view relative, std::string_view bytes) const {
+  const fs::path file = path_ / relative;
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << "cannot write " << file;
+}
+
+bool TestDirectory::Exists(std::string_view relative) const { return fs::exists(path_ / relative); }
+
+std::string ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void CopyInstallTree(const fs::path& target) {
+  fs::copy(VELMORA_BIN_DIR, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+}  // namespace velmora::test
