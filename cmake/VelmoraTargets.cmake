@@ -5,7 +5,9 @@ target_compile_options(velmora_options INTERFACE -Wall -Wextra)
 target_include_directories(velmora_options INTERFACE ${CMAKE_SOURCE_DIR})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Texts inside the program are GBK: narrow literals in the UTF-8 sources become GBK bytes.
-  target_compile_options(velmora_options INTERFACE -finput-charset=UTF-8 -fexec-charset=GBK)
+  # GB18030 encodes every GBK character with the same bytes and, unlike GBK, also the few
+  # characters the standard headers use (the "µs" of <chrono>).
+  target_compile_options(velmora_options INTERFACE -finput-charset=UTF-8 -fexec-charset=GB18030)
 endif()
 
 # velmora_module(<target> <file name> <sources...>)
@@ -43,5 +45,17 @@ function(velmora_test target)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  set(properties "LABELS [==[${ARG_LABELS}]==]")
+  if("e2e" IN_LIST ARG_LABELS)
+    # Runs of the game count the running copies of each other: one at a time.
+    string(APPEND properties " RESOURCE_LOCK velmora_game_processes")
+    add_dependencies(${target} VelmoraGame)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests flattens list values, so properties with lists (several labels) are
+  # set on the discovered tests afterwards.
+  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+  file(WRITE ${properties_file}
+    "if(DEFINED ${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()

@@ -67,8 +67,8 @@ struct Message {
 // Queues a message for a window (null: a message for the thread itself).
 PLATFORM_API bool PostWindowMessage(WindowHandle window, std::uint32_t id, WParam wParam,
                                     LParam lParam);
-// Queues the quit message with the exit code; it is handed out after every message that was
-// posted before it.
+// Asks for the quit message with the exit code; as on Windows it is handed out once no other
+// message is queued.
 PLATFORM_API void PostQuit(int exitCode);
 
 inline constexpr std::uint32_t kPeekNoRemove = 0;

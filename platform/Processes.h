@@ -43,9 +43,12 @@ class PLATFORM_API ProcessSnapshot {
 
 // Splits a command line into words with the Windows rules: blanks and tabs separate, double
 // quotes group, 2n backslashes before a quote give n backslashes and a quote that groups,
-// 2n+1 give n backslashes and a literal quote, "" inside a quoted part gives a quote.
+// 2n+1 give n backslashes and a literal quote, "" inside a quoted part gives a quote and the
+// part goes on. The first word is the program's name, in which a quote only groups and
+// backslashes are plain.
 PLATFORM_API std::vector<std::string> SplitCommandLine(std::string_view commandLine);
-// The inverse: joins words so that SplitCommandLine gives them back unchanged.
+// The inverse: joins words so that SplitCommandLine gives them back unchanged. A program's
+// name cannot hold a quote; one in the first word is left out.
 PLATFORM_API std::string JoinCommandLine(const std::vector<std::string>& words);
 
 // A started process. Destroying the object neither waits for nor ends the process.
@@ -54,14 +57,18 @@ class PLATFORM_API ChildProcess {
   ChildProcess() = default;
   explicit ChildProcess(int processId) : processId_(processId) {}
   int ProcessId() const { return processId_; }
-  // Waits up to timeoutMs (negative: for ever); true with the exit code once it has ended.
-  // A process ended by a signal reports 128 + the signal number.
+  // Waits up to timeoutMs (negative: for ever); true with the exit code once it has ended,
+  // and again on every later call. A process ended by a signal reports 128 + the signal
+  // number.
   bool Wait(int timeoutMs, int& exitCode);
-  // Ends the process at once.
+  // Ends the process at once; false with LastError AccessDenied once it has ended.
   bool Terminate();
 
  private:
   int processId_ = 0;
+  // Set once Wait has collected the ended process: its id may belong to another one by now.
+  bool ended_ = false;
+  int exitCode_ = 0;
 };
 
 struct StartOptions {

@@ -1,0 +1,290 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/Environment.h"
+#include "platform/LastError.h"
+#include "platform/posix/ErrnoMapping.h"
+
+namespace plat {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// Splits at every separator, or at '/' alone for a path that comes from this system.
+std::vector<std::string> SplitComponents(std::string_view path, bool windowsPath) {
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !(windowsPath ? IsSeparator(path[end]) : path[end] == '/')) ++end;
+    if (end > start) components.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
+}
+
+std::string CurrentDirectory() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::strlen(buffer.c_str()));
+      return buffer;
+    }
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// A path being resolved: its components so far, whether it starts at the root, and how many
+// leading components ".." may not remove (those of a drive's directory).
+class PathBuilder {
+ public:
+  PathBuilder(std::string_view base, bool absolute) : absolute_(absolute) {
+    for (auto& component : SplitComponents(base, false)) Append(std::move(component));
+    floor_ = components_.size();
+  }
+
+  void AllowAscentBelowBase() { floor_ = 0; }
+
+  // Adds a component of the Windows path, matched against what exists.
+  void Add(const std::string& component) {
+    if (component == ".") return;
+    if (component == "..") {
+      if (components_.size() > floor_) components_.pop_back();
+      return;
+    }
+    components_.push_back(MatchExisting(Text(), component));
+  }
+
+  std::string Text() const {
+    std::string text;
+    for (const auto& component : components_) {
+      if (absolute_ || !text.empty()) text += '/';
+      text += component;
+    }
+    if (text.empty()) text = absolute_ ? "/" : ".";
+    return text;
+  }
+
+ private:
+  void Append(std::string component) {
+    if (component == ".") return;
+    if (component == "..") {
+      if (!components_.empty()) components_.pop_back();
+      return;
+    }
+    components_.push_back(std::move(component));
+  }
+
+  // The name as it exists in the directory, the exact spelling first; a name that does not
+  // exist yet is kept as written.
+  static std::string MatchExisting(const std::string& directory, const std::string& name) {
+    const std::string exact = directory == "/" ? "/" + name : directory + "/" + name;
+    struct stat status{};
+    if (::lstat(exact.c_str(), &status) == 0) return name;
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return name;
+    std::string match;
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string_view candidate(entry->d_name);
+      // Of several spellings the smallest wins, so that the choice does not depend on the
+      // order of the listing.
+      if (SameNameIgnoringCase(candidate, name) && (match.empty() || candidate < match)) {
+        match = candidate;
+      }
+    }
+    ::closedir(listing);
+    return match.empty() ? name : match;
+  }
+
+  std::vector<std::string> components_;
+  std::size_t floor_ = 0;
+  bool absolute_;
+};
+
+PathBuilder BuilderForDrive(char letter) {
+  const char upper =
+      static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
+  const std::string variable = std::string("VELMORA_DRIVE_") + upper;
+  const auto directory = GetEnvironment(variable.c_str());
+  if (!directory.has_value() || directory->empty()) return PathBuilder("", true);
+  if (directory->front() == '/') return PathBuilder(*directory, true);
+  return PathBuilder(CurrentDirectory() + "/" + *directory, true);
+}
+
+bool HasDriveLetter(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view windowsPath) {
+  if (windowsPath.empty()) return {};
+  std::string_view rest = windowsPath;
+  PathBuilder builder("", true);
+  if (HasDriveLetter(windowsPath)) {
+    builder = BuilderForDrive(windowsPath[0]);
+    rest.remove_prefix(2);
+  } else if (!IsSeparator(windowsPath.front())) {
+    const std::string current = CurrentDirectory();
+    // Without a current directory (it was removed) the path stays relative.
+    builder = current.empty() ? PathBuilder("", false) : PathBuilder(current, true);
+    builder.AllowAscentBelowBase();
+  }
+  for (const auto& component : SplitComponents(rest, true)) builder.Add(component);
+  return builder.Text();
+}
+
+std::uint32_t FileAttributes(const char* path) {
+  if (path == nullptr) {
+    SetLastError(error::InvalidParameter);
+    return attr::Invalid;
+  }
+  const std::string resolved = ResolvePath(path);
+  struct stat status{};
+  if (::stat(resolved.c_str(), &status) != 0) {
+    posix::FailFromPathErrno(resolved);
+    return attr::Invalid;
+  }
+  std::uint32_t attributes = S_ISDIR(status.st_mode) ? attr::Directory : attr::Archive;
+  if ((status.st_mode & S_IWUSR) == 0) attributes |= attr::ReadOnly;
+  const std::string_view name = std::string_view(resolved).substr(resolved.find_last_of('/') + 1);
+  if (!name.empty() && name.front() == '.') attributes |= attr::Hidden;
+  return attributes;
+}
+
+bool SetFileAttributes(const char* path, std::uint32_t attributes) {
+  if (path == nullptr || attributes == attr::Invalid) {
+    SetLastError(error::InvalidParameter);
+    return false;
+  }
+  const std::string resolved = ResolvePath(path);
+  struct stat status{};
+  if (::stat(resolved.c_str(), &status) != 0) return posix::FailFromPathErrno(resolved);
+  mode_t mode = status.st_mode & 07777;
+  // Read-only means nobody may write; clearing it gives the owner write permission back.
+  if ((attributes & attr::ReadOnly) != 0) {
+    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  } else {
+    mode |= S_IWUSR;
+  }
+  if (mode != (status.st_mode & 07777) && ::chmod(resolved.c_str(), mode) != 0) {
+    return posix::FailFromPathErrno(resolved);
+  }
+  return true;
+}
+
+bool MakeDirectory(const char* path) {
+  if (path == nullptr) {
+    SetLastError(error::InvalidParameter);
+    return false;
+  }
+  const std::string resolved = ResolvePath(path);
+  if (::mkdir(resolved.c_str(), 0777) == 0) return true;
+  // A missing parent is reported as a missing path, whatever the last name is.
+  if (errno == ENOENT || errno == ENOTDIR) {
+    SetLastError(error::PathNotFound);
+    return false;
+  }
+  return posix::FailFromErrno();
+}
+
+std::uint32_t GetCurrentDir(std::uint32_t bufferSize, char* buffer) {
+  const std::string current = CurrentDirectory();
+  if (current.empty()) {
+    posix::FailFromErrno();
+    return 0;
+  }
+  if (buffer == nullptr || current.size() >= bufferSize) {
+    return static_cast<std::uint32_t>(current.size() + 1);
+  }
+  std::memcpy(buffer, current.c_str(), current.size() + 1);
+  return static_cast<std::uint32_t>(current.size());
+}
+
+bool SetCurrentDir(const char* path) {
+  if (path == nullptr) {
+    SetLastError(error::InvalidParameter);
+    return false;
+  }
+  const std::string resolved = ResolvePath(path);
+  if (::chdir(resolved.c_str()) != 0) return posix::FailFromPathErrno(resolved);
+  return true;
+}
+
+FilePtr OpenFile(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr) {
+    SetLastError(error::InvalidParameter);
+    return nullptr;
+  }
+  // "b" and "t" are Windows distinctions; "e" keeps the file out of started programs.
+  std::string systemMode;
+  for (const char* c = mode; *c != '\0'; ++c) {
+    if (*c != 'b' && *c != 't') systemMode += *c;
+  }
+  systemMode += 'e';
+  const std::string resolved = ResolvePath(path);
+  FilePtr file(std::fopen(resolved.c_str(), systemMode.c_str()));
+  if (!file) posix::FailFromPathErrno(resolved);
+  return file;
+}
+
+AppendOnlyFile::~AppendOnlyFile() { Close(); }
+
+bool AppendOnlyFile::Open(const char* path) {
+  Close();
+  if (path == nullptr) {
+    SetLastError(error::InvalidParameter);
+    return false;
+  }
+  const std::string resolved = ResolvePath(path);
+  descriptor_ = ::open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (descriptor_ < 0) return posix::FailFromPathErrno(resolved);
+  return true;
+}
+
+bool AppendOnlyFile::Write(std::string_view bytes) {
+  if (descriptor_ < 0) {
+    SetLastError(error::InvalidHandle);
+    return false;
+  }
+  // O_APPEND places each write at the end as a whole; the loop only finishes what an
+  // interrupted or short write left over.
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return posix::FailFromErrno();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+void AppendOnlyFile::Close() {
+  if (descriptor_ < 0) return;
+  ::close(descriptor_);
+  descriptor_ = -1;
+}
+
+}  // namespace plat
