@@ -1,0 +1,56 @@
+#include "diag/TraceHelper.h"
+
+#include "platform/DebugOutput.h"
+#include "platform/Modules.h"
+
+namespace {
+
+// A creation step's failure text, raised inside Create and reported at its end.
+struct CreateFailure {
+  const char* text;
+};
+
+}  // namespace
+
+bool ITraceHelper::Create(int outputFlags, plat::WindowHandle owner, int reserved1,
+                          const char* fileName, int reserved2) {
+  try {
+    Release();
+    if (m_module == nullptr) {
+      m_module = plat::LoadModule("Trace.dll");
+      if (m_module == nullptr) throw CreateFailure{"Can not load Trace.dll"};
+    }
+    const auto create =
+        reinterpret_cast<CreateTraceObjectFn>(plat::FindExport(m_module, "CreateTraceObject"));
+    if (create == nullptr) throw CreateFailure{"Can not GetProcAddress('CreateTraceObject')!"};
+    if (create(kTraceInterfaceVersion, outputFlags, owner, reserved1, fileName, m_module, reserved2,
+               &m_trace) == 0) {
+      throw CreateFailure{"CreateTraceObject() catch error!"};
+    }
+    return m_trace != nullptr;
+  } catch (const CreateFailure& failure) {
+    plat::WriteDebugOutput(failure.text);
+    plat::WriteDebugOutput("\r\n");
+  } catch (...) {
+    plat::WriteDebugOutput("ITraceHelper::Create() : catch error!\r\n");
+  }
+  return false;
+}
+
+void ITraceHelper::Release() {
+  if (m_borrowed != 0) return;
+  if (m_trace != nullptr) {
+    m_trace->Release();
+    m_trace = nullptr;
+  }
+  if (m_module != nullptr) {
+    plat::FreeModule(m_module);
+    m_module = nullptr;
+  }
+}
+
+bool ITraceHelper::Attach(ITrace* trace) {
+  if (m_trace == nullptr) m_trace = trace;
+  m_borrowed = 1;
+  return m_trace != nullptr;
+}

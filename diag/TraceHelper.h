@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "interfaces/Trace.h"
+#include "platform/Handles.h"
+
+// Holder of the trace object of Trace.dll. The holder that creates the object owns it and
+// the library; a holder that is given an object through Attach only borrows it and never
+// releases the object or unloads the library.
+class ITraceHelper {
+ public:
+  ITraceHelper() = default;
+  ~ITraceHelper() { Release(); }
+  ITraceHelper(const ITraceHelper&) = delete;
+  ITraceHelper& operator=(const ITraceHelper&) = delete;
+
+  // Releases what is held, loads "Trace.dll" if needed and asks it for a trace object
+  // writing to the file. True when an object is held afterwards; failures are written to
+  // the debugger output. A library that refused to create stays loaded until Release.
+  bool Create(int outputFlags, plat::WindowHandle owner, int reserved1, const char* fileName,
+              int reserved2);
+
+  // Safe to repeat; does nothing while borrowing.
+  void Release();
+
+  // Takes the object unless one is held already and marks the holder as borrowing.
+  // True when an object is held afterwards.
+  bool Attach(ITrace* trace);
+
+  ITrace* GetTrace() const { return m_trace; }
+
+ private:
+  // First field: the library stores the new object here.
+  ITrace* m_trace = nullptr;
+  plat::ModuleHandle m_module = nullptr;
+  std::int32_t m_borrowed = 0;
+};
