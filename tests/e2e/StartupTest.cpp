@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +153,79 @@ TEST_F(GameRunTest, BadSettingsFilesFallBackToTheDefaults) {
   fs::create_directory(tree_.Path() / "config.ini");
   const ProgramResult unreadable = Run({"-q", "123"});
   EXPECT_EQ(unreadable.exitCode, 0) << unreadable.output;
+}
+
+TEST_F(GameRunTest, DebugMakesTheTraceEchoEveryLineToStandardError) {
+  struct Case {
+    const char* settings;
+    bool echoed;
+  };
+  const std::vector<Case> cases = {
+      {"[Option]\n", false},
+      {"[Option]\nDebug=0\n", false},
+      {"[Option]\nDebug=1\n", true},
+      {"[OPTION]\ndebug=-5\n", true},
+  };
+  for (const auto& [settings, echoed] : cases) {
+    tree_.Write("config.ini", settings);
+    const ProgramResult result = Run({"-q", "123"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output.find("******END TRACE SYSTEM INFO******") != std::string::npos, echoed)
+        << settings << result.output;
+  }
+}
+
+TEST_F(GameRunTest, TheLoginSecretsReachNoFileAndNoOutput) {
+  tree_.Write("config.ini", "[Option]\nDebug=1\n");
+  tree_.Write("MarloProxy.ini",
+              "[Ticket]\nAccountNumber=3141592653\nSignatureTime=2718281828\n"
+              "GameSignature=de ad be ef 5e c7 e7 01\nCafeSignature=cafe-secret-XYZZY\n"
+              "PlatformText=platform-secret-PLUGH\n");
+  const ProgramResult result = Run({"-q", "123"}, 800);
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  ASSERT_NE(Trace().find("******END TRACE SYSTEM INFO******"), std::string::npos);
+
+  const std::vector<std::string> secrets = {"3141592653", "2718281828", "deadbeef5ec7e701",
+                                            "de ad be ef", std::string("\xde\xad\xbe\xef"),
+                                            "cafe-secret-XYZZY", "platform-secret-PLUGH"};
+  std::vector<std::pair<std::string, std::string>> written = {{"output", result.output}};
+  for (const auto& entry : fs::recursive_directory_iterator(tree_.Path())) {
+    const auto name = entry.path().filename().string();
+    if (entry.is_regular_file() && name != "MarloProxy.ini") {
+      written.emplace_back(entry.path().string(), ReadFileBytes(entry.path()));
+    }
+  }
+  for (const auto& [where, bytes] : written) {
+    for (const auto& secret : secrets) {
+      EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " found in " << where;
+    }
+  }
+}
+
+TEST_F(GameRunTest, AWorkingDirectoryThatCannotBeWrittenLeavesTheTraceOnStandardError) {
+  const fs::path directory = tree_.Path() / "readonly";
+  fs::create_directory(directory);
+  fs::permissions(directory, fs::perms::owner_write | fs::perms::group_write |
+                                 fs::perms::others_write, fs::perm_options::remove);
+  std::vector<std::string> words = {Game(), "-h", "kestrilmoundvaport"};
+  // Privileged users write anywhere: run the game as an unprivileged one then.
+  std::ofstream probe(directory / "probe");
+  if (probe.is_open()) {
+    probe.close();
+    fs::remove(directory / "probe");
+    words.insert(words.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  ProgramOptions options;
+  options.workingDirectory = directory.string();
+  options.environment = {{"VELMORA_HEADLESS", "1"}, {"VELMORA_QUIT_AFTER_MS", "300"}};
+  const ProgramResult result = velmora::test::RunProgram(words, options);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_FALSE(fs::exists(directory / "Log"));
+  EXPECT_NE(result.output.find("CreateTraceObject() catch error!\r\n"), std::string::npos)
+      << result.output;
+  // Every line still reaches the debugger output.
+  EXPECT_NE(result.output.find("******END TRACE SYSTEM INFO******\r\n"), std::string::npos);
 }
 
 }  // namespace
