@@ -3,30 +3,32 @@
 #include <array>
 #include <cstdint>
 
+#include "interfaces/LoginInfo.h"
+
 class ISigbroker;
 
 // The player's login as the launcher and the Orbit platform describe it: the launch flags
 // from the command line, the login ticket from the platform's login proxy and the internet
 // café's information. One process-wide instance, `g_LoginInfo`; the modules reach it
 // through g's GetLoginInfo and read it through the virtual operations, in this order.
-class CLoginInfo {
+class CLoginInfo : public ILoginInfo {
  public:
   CLoginInfo() = default;
   CLoginInfo(const CLoginInfo&) = delete;
   CLoginInfo& operator=(const CLoginInfo&) = delete;
 
-  virtual std::int32_t IsPlatformLaunch() const;
-  virtual std::int32_t IsMicro() const;
-  virtual const char* GetAccountNumber() const;
-  virtual const char* GetSignatureTime() const;
-  virtual const std::uint8_t* GetGameSignature(std::int32_t* length) const;
-  virtual std::int32_t GetExtraValue() const;
+  std::int32_t IsPlatformLaunch() const override;
+  std::int32_t IsMicro() const override;
+  const char* GetAccountNumber() const override;
+  const char* GetSignatureTime() const override;
+  const std::uint8_t* GetGameSignature(std::int32_t* length) const override;
+  std::int32_t GetExtraValue() const override;
   // Block B with block A's length: both are always empty in this executable.
-  virtual const std::uint8_t* GetExtraBlock(std::int32_t* lengthA) const;
-  virtual const std::uint8_t* GetCafeBlock(std::int32_t* length) const;
-  virtual const char* GetPlatformText(std::int32_t* length) const;
-  virtual const std::uint8_t* GetGameSignatureCopy(std::int32_t* length) const;
-  virtual ~CLoginInfo();
+  const std::uint8_t* GetExtraBlock(std::int32_t* lengthA) const override;
+  const std::uint8_t* GetCafeBlock(std::int32_t* length) const override;
+  const char* GetPlatformText(std::int32_t* length) const override;
+  const std::uint8_t* GetGameSignatureCopy(std::int32_t* length) const override;
+  ~CLoginInfo() override;
 
   // Start-up's part. 1 when the launcher's command line lets the game start, else 0; sets
   // the platform and auto-login flags and reads the micro-client flag.

@@ -4,6 +4,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/DeviceContext.h"
 
 #include "platform/LastError.h"
 #include "platform/Messages.h"
@@ -18,6 +21,8 @@ struct WindowData {
   std::uint32_t style = 0;
   Rect rect;
   bool visible = false;
+  // What has been presented to the window, as large as the window.
+  std::vector<std::uint16_t> picture;
 };
 
 // Every class and window of the process. Windows here live off-screen: they keep their
@@ -194,6 +199,46 @@ LResult SendWindowMessage(WindowHandle window, std::uint32_t id, WParam wParam, 
   WindowProcedure procedure = nullptr;
   if (!Registry().With(window, [&](WindowData& data) { procedure = data.procedure; })) return 0;
   return procedure(window, id, wParam, lParam);
+}
+
+DeviceContextHandle GetWindowDeviceContext(WindowHandle window) {
+  return IsWindow(window) ? reinterpret_cast<DeviceContextHandle>(window) : nullptr;
+}
+
+void ReleaseDeviceContext(WindowHandle, DeviceContextHandle) {}
+
+bool PresentPixels(DeviceContextHandle context, std::int32_t destinationX,
+                   std::int32_t destinationY, const std::uint16_t* pixels,
+                   std::int32_t pitchPixels, std::int32_t width, std::int32_t height) {
+  if (pixels == nullptr || width < 0 || height < 0) {
+    SetLastError(error::InvalidParameter);
+    return false;
+  }
+  const auto window = reinterpret_cast<WindowHandle>(context);
+  return Registry().With(window, [&](WindowData& data) {
+    const std::int32_t windowWidth = data.rect.right - data.rect.left;
+    const std::int32_t windowHeight = data.rect.bottom - data.rect.top;
+    data.picture.resize(static_cast<std::size_t>(windowWidth) * static_cast<std::size_t>(windowHeight));
+    for (std::int32_t row = 0; row < height; ++row) {
+      const std::int32_t y = destinationY + row;
+      if (y < 0 || y >= windowHeight) continue;
+      for (std::int32_t column = 0; column < width; ++column) {
+        const std::int32_t x = destinationX + column;
+        if (x < 0 || x >= windowWidth) continue;
+        data.picture[static_cast<std::size_t>(y) * windowWidth + x] =
+            pixels[static_cast<std::size_t>(row) * pitchPixels + column];
+      }
+    }
+  });
+}
+
+bool ReadWindowPicture(WindowHandle window, WindowPicture& picture) {
+  return Registry().With(window, [&](WindowData& data) {
+    picture.width = data.rect.right - data.rect.left;
+    picture.height = data.rect.bottom - data.rect.top;
+    picture.pixels = data.picture;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+  });
 }
 
 LResult DefaultWindowProcedure(WindowHandle window, std::uint32_t id, WParam, LParam) {
