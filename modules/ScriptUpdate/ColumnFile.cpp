@@ -1,0 +1,179 @@
+// Column files (".cse") of the stand-in script component.
+//
+// Format: CSV text in GBK (RFC 4180 quoting), one row per line.
+// - Lines end with "\n" or "\r\n"; the last line needs no line end. A lone "\r" is an
+//   ordinary character. An empty line is not a row.
+// - Cells are separated by ","; nothing is trimmed. A cell that begins with '"' is quoted:
+//   it runs to the next single '"', "" inside it stands for one '"', and it may hold commas
+//   and line ends, which stay part of its text. After the closing quote comes ",", a line
+//   end or the end of the file. A '"' inside an unquoted cell is an error.
+// - Row 0 is the header; rows may have any number of cells (a short row is no error).
+// - Each cell's type comes from its text, quoted or not: empty is tag 0; an optional '-' and
+//   decimal digits within the 32-bit range is an integer (tag 1); what parses fully as a
+//   finite double (fixed or exponent form, no '+', no white space) is a real (tag 2), which
+//   includes integers beyond the 32-bit range; anything else is text (tag 3).
+// - The root table holds one table cell (tag 4) per row, row 0 first. An index outside a
+//   table reads as an empty cell.
+// Errors name the line: an unclosed quote the line where its cell began.
+#include "modules/ScriptUpdate/ColumnFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+
+#include "modules/ScriptUpdate/ScriptText.h"
+
+namespace {
+
+ScriptCell CellFromText(char* text, std::size_t length) {
+  ScriptCell cell{};
+  if (length == 0) {
+    cell.tag = script_cell_tag::Empty;
+    return cell;
+  }
+  const char* end = text + length;
+  std::int32_t integer = 0;
+  const auto [integerEnd, integerError] = std::from_chars(text, end, integer);
+  if (integerError == std::errc() && integerEnd == end) {
+    cell.tag = script_cell_tag::Integer;
+    cell.integer = integer;
+    return cell;
+  }
+  double real = 0;
+  const auto [realEnd, realError] = std::from_chars(text, end, real);
+  if (realError == std::errc() && realEnd == end && std::isfinite(real)) {
+    cell.tag = script_cell_tag::Real;
+    cell.real = real;
+    return cell;
+  }
+  cell.tag = script_cell_tag::Text;
+  cell.text = text;
+  return cell;
+}
+
+}  // namespace
+
+int CColumnTable::GetCount() { return m_count; }
+
+ScriptCell* CColumnTable::GetCell(int index) {
+  if (index >= 0 && index < m_count) return &m_cells[index];
+  // Reset every time: a reader may have written to it.
+  m_missing = ScriptCell{};
+  return &m_missing;
+}
+
+CColumnFile::CColumnFile(std::string bytes) : m_text(std::move(bytes)) {
+  // Room for the terminator of a last cell that ends with the file.
+  m_text.push_back('\0');
+}
+
+std::unique_ptr<CColumnFile> CColumnFile::Parse(std::string bytes, ScriptError& error) {
+  if (auto gbkError = FindGbkError(bytes)) {
+    error = std::move(*gbkError);
+    return nullptr;
+  }
+  std::unique_ptr<CColumnFile> file(new CColumnFile(std::move(bytes)));
+  if (!file->ParseRows(error)) return nullptr;
+  return file;
+}
+
+// Unquotes the cells in place: a cell's text never needs more bytes than it had in the file,
+// and the byte after it (a separator, a line end or the added terminator) takes its NUL.
+// So the cells' pointers stay valid and the file is copied only once.
+bool CColumnFile::ParseRows(ScriptError& error) {
+  char* const text = m_text.data();
+  const std::size_t size = m_text.size() - 1;
+  const auto lineEndLength = [&](std::size_t i) -> std::size_t {
+    if (i >= size) return 0;
+    if (text[i] == '\n') return 1;
+    return text[i] == '\r' && i + 1 < size && text[i + 1] == '\n' ? 2 : 0;
+  };
+  const auto atCellEnd = [&](std::size_t i) {
+    return i >= size || text[i] == ',' || lineEndLength(i) > 0;
+  };
+
+  std::size_t read = 0;
+  std::size_t write = 0;
+  int line = 1;
+  std::vector<int> rowLengths;
+  while (read < size) {
+    if (const std::size_t blank = lineEndLength(read); blank > 0) {
+      read += blank;
+      ++line;
+      continue;
+    }
+    int cellCount = 0;
+    for (;;) {
+      const std::size_t start = write;
+      if (text[read] == '"') {
+        const int openedOn = line;
+        ++read;
+        for (;;) {
+          if (read >= size) {
+            error = {openedOn, "a quoted cell is not closed"};
+            return false;
+          }
+          const char c = text[read++];
+          if (c == '"') {
+            if (read < size && text[read] == '"') {
+              ++read;
+            } else {
+              break;
+            }
+          } else if (c == '\n') {
+            ++line;
+          }
+          text[write++] = c;
+        }
+        if (!atCellEnd(read)) {
+          error = {line, "text follows the closing quote of a cell"};
+          return false;
+        }
+      } else {
+        while (!atCellEnd(read)) {
+          if (text[read] == '"') {
+            error = {line, "a quote inside an unquoted cell"};
+            return false;
+          }
+          text[write++] = text[read++];
+        }
+      }
+      // The terminator may land on the separator itself: look at it first.
+      const bool moreCells = read < size && text[read] == ',';
+      const std::size_t lineEnd = lineEndLength(read);
+      text[write] = '\0';
+      m_cells.push_back(CellFromText(text + start, write - start));
+      ++write;
+      ++cellCount;
+      if (moreCells) {
+        ++read;
+        continue;
+      }
+      if (lineEnd > 0) {
+        read += lineEnd;
+        ++line;
+      }
+      break;
+    }
+    rowLengths.push_back(cellCount);
+  }
+  LinkRows(rowLengths);
+  return true;
+}
+
+void CColumnFile::LinkRows(const std::vector<int>& rowLengths) {
+  m_rows.reserve(rowLengths.size());
+  ScriptCell* next = m_cells.data();
+  for (const int length : rowLengths) {
+    m_rows.emplace_back(next, length);
+    next += length;
+  }
+  m_rowCells.resize(m_rows.size());
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    m_rowCells[i].tag = script_cell_tag::Table;
+    m_rowCells[i].table = &m_rows[i];
+  }
+  m_root = CColumnTable(m_rowCells.data(), static_cast<int>(m_rowCells.size()));
+}

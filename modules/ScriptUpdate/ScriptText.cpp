@@ -1,0 +1,41 @@
+#include "modules/ScriptUpdate/ScriptText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+int LineAt(std::string_view bytes, std::size_t offset) {
+  const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(offset, bytes.size()));
+  return 1 + static_cast<int>(std::count(bytes.begin(), end, '\n'));
+}
+
+std::optional<ScriptError> FindGbkError(std::string_view bytes) {
+  const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char lead = byteAt(i);
+    if (lead != 0 && lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if (lead >= 0x81 && lead <= 0xFE && i + 1 < bytes.size()) {
+      const unsigned char trail = byteAt(i + 1);
+      if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
+        i += 2;
+        continue;
+      }
+    }
+    char reason[64];
+    std::snprintf(reason, sizeof reason, "byte 0x%02X is not GBK text", lead);
+    return ScriptError{LineAt(bytes, i), reason};
+  }
+  return std::nullopt;
+}
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
