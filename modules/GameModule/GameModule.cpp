@@ -1,0 +1,35 @@
+// Stand-in for the game module: "CreateGameModule" (2, g) makes the network link and the
+// player's actor once; they live as long as the library. Like every game module it knows the
+// service object's layout and fills in the two fields of g that are the game module's.
+
+#include <memory>
+#include <type_traits>
+
+#include "host/Global.h"
+#include "interfaces/GameModule.h"
+#include "interfaces/ModuleExport.h"
+#include "modules/GameModule/HeroActor.h"
+#include "modules/GameModule/NetworkLink.h"
+
+namespace {
+
+struct GameModuleObjects {
+  CNetworkLink link;
+  CHeroActor hero;
+};
+
+std::unique_ptr<GameModuleObjects> g_objects;
+
+}  // namespace
+
+MODULE_EXPORT int CreateGameModule(int version, IGlobal* global) {
+  if (version != kGameModuleVersion) return 0;
+  if (!g_objects) g_objects = std::make_unique<GameModuleObjects>();
+  if (global != nullptr) {
+    auto& host = static_cast<CGlobal&>(*global);
+    host.m_pNetLink = &g_objects->link;
+    host.m_pActor = &g_objects->hero;
+  }
+  return 1;
+}
+static_assert(std::is_same_v<decltype(&CreateGameModule), CreateGameModuleFn>);

@@ -1,0 +1,5 @@
+#include "modules/GameModule/HeroActor.h"
+
+IActorFocus* CHeroActor::QueryScreenPoint(int, int, MapPoint*) {
+  return nullptr;
+}
