@@ -1,16 +1,140 @@
 #pragma once
 
-// The global service object through which the modules find each other and the host's shared
-// values. Constructed by static initialisation, before the entry point runs.
-class CGlobal {
+#include <functional>
+#include <utility>
+
+#include "diag/TraceHelper.h"
+#include "host/ModuleHolders.h"
+#include "host/ResMgrHelper.h"
+#include "interfaces/Global.h"
+#include "platform/Handles.h"
+
+class CClientWorld;
+class CGameAppBase;
+class IActor;
+class ICanvas;
+class IConfigManager;
+class IEventServer;
+class IItemClassFactory;
+class IMapView;
+class INetworkLink;
+class IScriptUpdateManager;
+class ISkillManager;
+class IThingFactory;
+class ITTFont;
+class IUserInterfaceRoot;
+
+// The global service object: creates the core modules and the configuration tables in a fixed
+// order and answers the modules' queries. Its fields are read by the host directly; the
+// network link, the actor interface and the user-interface root are filled in by modules.
+class CGlobal : public IGlobal {
  public:
   CGlobal();
+  ~CGlobal();
+  CGlobal(const CGlobal&) = delete;
+  CGlobal& operator=(const CGlobal&) = delete;
 
-  // 1: an 800x600 game area in an 866x668 window; anything else: 1024x768 in 1089x830.
-  int GetClientType() const { return m_nClientType; }
+  // Brings up the core modules and loads every configuration table; false after the failure
+  // box, leaving what was created in place.
+  bool Create(plat::InstanceHandle instance, const char* workingDirectory,
+              plat::WindowHandle gameWindow, ICanvas* canvas, ITTFont* defaultFont,
+              ITTFont* secondFont, ITrace* trace);
+  // Releases the core modules in their fixed order; safe to repeat.
+  void Shutdown();
+  // Where SetScreenUpdate goes: the cursor drawer's enable flag, owned by the application.
+  void SetScreenUpdateTarget(std::function<void(int)> target) {
+    m_ScreenUpdateTarget = std::move(target);
+  }
+
+  IColdTimeSys* GetColdTimeSys() override;
+  ISound* GetSound() override;
+  IChatClient* GetChatClient() override;
+  IController* GetController() override;
+  IFriendClient* GetFriendClient() override;
+  IInteractClient* GetInteractClient() override;
+  IContainerMgr* GetContainerMgr() override;
+  IPKSystem* GetPKSystem() override;
+  ITeamClient* GetTeamClient() override;
+  IStatusSys* GetStatusSys() override;
+  IEffectFactory* GetEffectFactory() override;
+  IMedicineClient* GetMedicineClient() override;
+  IWorkSkillSys* GetWorkSkillSys() override;
+  INpcTradeClient* GetNpcTradeClient() override;
+  IKeywordFilter* GetKeywordFilter() override;
+  IClanClient* GetClanClient() override;
+  void SetScreenUpdate(int enabled) override;
+  ILoginInfo* GetLoginInfo() override;
+  IFriendClient2* GetFriendClient2() override;
+  IOrbitAccountClient* GetAccountClient() override;
+  IFriendClient3* GetFriendClient3() override;
+  int GetShared1() override;
+  int SetShared1(int value) override;
+  void SetShared2(int value) override;
+  int GetShared2() override;
+  int GetClientType() override;
+  int GetShared3() override;
+  void SetShared3(int value) override;
+  IResFileLoader* GetResFileLoader() override;
+
+  char m_szWorkDir[260] = {};
+  plat::WindowHandle m_hWnd = nullptr;
+  ICanvas* m_pCanvas = nullptr;
+  IMapView* m_pMapView = nullptr;
+  INetworkLink* m_pNetLink = nullptr;
+  IThingFactory* m_pThingFactory = nullptr;
+  CClientWorld* m_pWorld = nullptr;
+  ITraceHelper m_TraceHelper;
+  CFileSystemHolder m_FileSystemHelper;
+  CIResMgrHelper m_ResMgrHelper;
+  IScriptUpdateManager* m_pScriptUpdate = nullptr;
+  CTimerAxisHolder m_TimerAxisHelper;
+  IItemClassFactory* m_pItemFactory = nullptr;
+  CCanvasLibrary m_CanvasHelper;
+  IActor* m_pActor = nullptr;
+  IUserInterfaceRoot* m_pUIRoot = nullptr;
+  CGameAppBase* m_pGameApp = nullptr;
+  ITTFont* m_pDefaultFont = nullptr;
+  ITTFont* m_pSecondFont = nullptr;
+  IConfigManager* m_pConfigManager = nullptr;
+  int m_nMapTimer = 0;
+  IEventServer* m_pEventServer = nullptr;
+  ISkillManager* m_pSkill = nullptr;
+  int m_nShared1 = 0;
+  int m_nShared2 = 0;
+  int m_nShared3 = 0;
+  int m_nClientType = 1;
 
  private:
-  int m_nClientType;
+  std::function<void(int)> m_ScreenUpdateTarget;
+
+  bool CreateCoreModules(ITrace* trace);
 };
 
 extern CGlobal g;
+
+// The holders of the modules that g and the game application create, one per library.
+extern CCrashDumpHolder g_CrashDumpHelper;
+extern CScriptUpdateHolder g_ScriptUpdateHelper;
+extern CEventServerHolder g_EventServerHelper;
+extern CSkillHolder g_SkillHelper;
+extern CItemFactoryHolder g_ItemFactoryHelper;
+extern CThingFactoryHolder g_ThingFactoryHelper;
+extern CColdTimeHolder g_ColdTimeHelper;
+extern CSoundHolder g_SoundHelper;
+extern CPKSystemHolder g_PKSystemHelper;
+extern CStatusSysHolder g_StatusSysHelper;
+extern CEffectFactoryHolder g_EffectFactoryHelper;
+extern CMedicineHolder g_MedicineHelper;
+extern CWorkSkillHolder g_WorkSkillHelper;
+extern CKeywordFilterHolder g_KeywordFilterHelper;
+extern CControllerHolder g_ControllerHelper;
+extern CGameModuleHolder g_GameModuleHelper;
+extern CChatHolder g_ChatHelper;
+extern CFriendHolder g_FriendHelper;
+extern CTeamHolder g_TeamHelper;
+extern CInteractHolder g_InteractHelper;
+extern CContainerHolder g_ContainerHelper;
+extern CNpcTradeHolder g_NpcTradeHelper;
+extern CClanHolder g_ClanHelper;
+extern CAccountHolder g_AccountHelper;
+extern CMapViewHolder g_MapViewHelper;

@@ -17,10 +17,20 @@ class CGameApp : public CGameAppBase {
 
   const char* GetServerName() const { return m_szServerName; }
   int GetPing() const { return m_nPing; }
+  ICanvas* GetFrontCanvas() const { return m_pFrontCanvas; }
+  ICanvas* GetBackCanvas() const { return m_pBackCanvas; }
 
  private:
+  // The double buffer: two canvases of the game area's size, each on a bitmap of its own.
+  void CreateCanvases(ITrace* trace);
+  // The modules that the application creates after g, each framed by its trace lines; false
+  // after the failure box of the first one that fails.
+  bool CreateGameModules();
+
   int m_nPing = 0;
   std::int32_t m_bClosing = 0;
+  ICanvas* m_pFrontCanvas = nullptr;
+  ICanvas* m_pBackCanvas = nullptr;
   plat::InstanceHandle m_hInstance = nullptr;
   char m_szServerName[512] = {};
 };
