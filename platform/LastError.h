@@ -30,9 +30,11 @@ inline constexpr std::uint32_t BadExeFormat = 193;
 inline constexpr std::uint32_t FilenameTooLong = 206;
 inline constexpr std::uint32_t TooManyPosts = 298;
 inline constexpr std::uint32_t NoMoreFiles = 18;
+inline constexpr std::uint32_t ResourceNotFound = 1814;
 inline constexpr std::uint32_t ClassAlreadyExists = 1410;
 inline constexpr std::uint32_t ClassDoesNotExist = 1411;
 inline constexpr std::uint32_t InvalidWindowHandle = 1400;
+inline constexpr std::uint32_t HotKeyAlreadyRegistered = 1409;
 }  // namespace error
 
 // The calling thread's last failure code, set by every platform function that fails.

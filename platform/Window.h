@@ -4,6 +4,7 @@
 
 #include "platform/Api.h"
 #include "platform/Handles.h"
+#include "platform/Messages.h"
 
 namespace plat {
 
@@ -73,8 +74,39 @@ PLATFORM_API bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y
 PLATFORM_API std::uint32_t GetWindowStyle(WindowHandle window);
 PLATFORM_API std::uint32_t SetWindowStyle(WindowHandle window, std::uint32_t style);
 
-// What a window procedure does with the messages it does not handle itself: Close destroys
-// the window; everything else answers 0.
+// The client area in client coordinates (left and top 0). The client area is what the
+// window's NcCalcSize answer leaves of the window: the procedure receives NcCalcSize with
+// wParam 0 and lParam pointing to the window rectangle (screen coordinates), shrinks it, and
+// the platform asks again whenever the frame changes (SetWindowPosition with FrameChanged).
+PLATFORM_API bool GetClientRect(WindowHandle window, Rect& rect);
+PLATFORM_API bool ClientToScreen(WindowHandle window, Point& point);
+PLATFORM_API bool ScreenToClient(WindowHandle window, Point& point);
+
+// SetWindowPos flags, with their Windows values.
+namespace position {
+inline constexpr std::uint32_t NoSize = 0x0001;
+inline constexpr std::uint32_t NoMove = 0x0002;
+inline constexpr std::uint32_t NoZOrder = 0x0004;
+inline constexpr std::uint32_t NoActivate = 0x0010;
+inline constexpr std::uint32_t FrameChanged = 0x0020;
+}  // namespace position
+PLATFORM_API bool SetWindowPosition(WindowHandle window, std::int32_t x, std::int32_t y,
+                                    std::int32_t width, std::int32_t height, std::uint32_t flags);
+
+PLATFORM_API bool IsMinimized(WindowHandle window);
+PLATFORM_API bool IsMaximized(WindowHandle window);
+// The window that has the keyboard focus among this program's windows, or null.
+PLATFORM_API WindowHandle GetActiveWindow();
+// This program's top-level window under the screen point, or null.
+PLATFORM_API WindowHandle WindowFromPoint(const Point& screenPoint);
+// Repaints the frame (NcPaint) and the client area (Paint) now.
+PLATFORM_API bool RedrawWindow(WindowHandle window);
+
+// What a window procedure does with the messages it does not handle itself, as Windows does it:
+// Close destroys the window; SysCommand Close sends Close, Minimize/Maximize/Restore show the
+// window so; NcLButtonDown on the caption drags the window with the mouse; NcHitTest answers
+// Client inside the client area and Nowhere elsewhere; NcCalcSize leaves the rectangle as it
+// is; everything else answers 0.
 PLATFORM_API LResult DefaultWindowProcedure(WindowHandle window, std::uint32_t id,
                                             WParam wParam, LParam lParam);
 
