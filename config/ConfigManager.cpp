@@ -9,12 +9,24 @@ CConfigManager g_ConfigManager;
 namespace {
 
 constinit IScriptUpdateManager* g_scriptLoader = nullptr;
+constinit IConfigManager* g_publishedManager = nullptr;
+constinit IGlobal* g_global = nullptr;
 
 }  // namespace
 
 void CConfigManager::SetScriptLoader(IScriptUpdateManager* loader) { g_scriptLoader = loader; }
 
 IScriptUpdateManager* CConfigManager::GetScriptLoader() { return g_scriptLoader; }
+
+void CConfigManager::SetGlobal(IGlobal* global) { g_global = global; }
+
+IGlobal* CConfigManager::GetGlobal() { return g_global; }
+
+CConfigManager::~CConfigManager() {
+  if (g_publishedManager == this) g_publishedManager = nullptr;
+}
+
+IConfigManager* CConfigManager::GetPublished() { return g_publishedManager; }
 
 int CConfigManager::LoadAllScript() {
   for (int index = 0; index < kConfigTableCount; ++index) {
@@ -28,6 +40,7 @@ int CConfigManager::LoadAllScript() {
     }
     return 0;
   }
+  g_publishedManager = this;
   return 1;
 }
 
@@ -185,15 +198,16 @@ int CConfigManager::GetPetCarryRate(int index) {
   return m_ConfigPetBasePropEx.GetPetCarryRate(index);
 }
 
-// Without pet base properties, level properties and rates there is nothing to calculate
-// from; the calculation comes with those tables.
-const PetPropResult* CConfigManager::CalcPetProps(const void*, const void*, const void*) {
-  return nullptr;
+const PetPropResult* CConfigManager::CalcPetProps(const void* pet, const void* equipmentBonus,
+                                                  const void* otherBonus) {
+  return CalcPetPropsInto(m_PetPropResult,
+                          {m_ConfigPetBaseProp, m_ConfigPetAddProp, m_ConfigPetBasePropEx}, pet,
+                          equipmentBonus, otherBonus);
 }
 
-// The equipment totals come with the goods records and the container, goods and effect
-// services they are read through; until then nothing is summed.
-int CConfigManager::CalcEquipProps(IGameActor*, int*, int) { return 0; }
+int CConfigManager::CalcEquipProps(IGameActor* actor, int* totals, int) {
+  return m_ConfigGoods.CalcEquipProps(GetGlobal(), actor, totals);
+}
 
 const PetTitleRecord* CConfigManager::GetPetTitle(int titleId) {
   return m_ConfigPetTitle.GetPetTitle(titleId);

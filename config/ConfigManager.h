@@ -15,6 +15,7 @@
 #include "config/PetLevelTables.h"
 #include "config/SaleTables.h"
 #include "interfaces/ConfigManager.h"
+#include "interfaces/Global.h"
 #include "interfaces/Script.h"
 
 // The tables that LoadAllScript loads, in the order it loads them.
@@ -73,6 +74,7 @@ inline constexpr int kConfigTableCount = static_cast<int>(ConfigTable::PetEquipC
 class CConfigManager : public IConfigManager {
  public:
   CConfigManager() = default;
+  ~CConfigManager();
   CConfigManager(const CConfigManager&) = delete;
   CConfigManager& operator=(const CConfigManager&) = delete;
 
@@ -81,10 +83,20 @@ class CConfigManager : public IConfigManager {
   // releases it. While there is none, every table fails to load, without a trace line.
   static void SetScriptLoader(IScriptUpdateManager* loader);
   static IScriptUpdateManager* GetScriptLoader();
+  // The global service object, which tables ask for what g knows (the client type, the
+  // modules CalcEquipProps reads through): handed over by g before LoadAllScript, taken back
+  // with null. While there is none, a table takes the default client type 1 and
+  // CalcEquipProps answers 0.
+  static void SetGlobal(IGlobal* global);
+  static IGlobal* GetGlobal();
 
   // Loads every table in the fixed order and stops at the first that fails; 1 when all
   // loaded. The creature property configuration is not loaded.
   int LoadAllScript();
+  // The manager the modules are given: the one whose LoadAllScript loaded every table (g hands
+  // it to the modules right then), until it is destroyed; null before. Tables that answer
+  // through other tables' queries ask it.
+  static IConfigManager* GetPublished();
 
   IConfigCreatureProp* GetCreaturePropConfig() override;
   const MapInfoRecord* FindMapInfo(int mapId) override;

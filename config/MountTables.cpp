@@ -1,11 +1,128 @@
 #include "config/MountTables.h"
 
-// No horses are read yet: every load succeeds and every query answers absent.
+#include <algorithm>
+#include <cstring>
+#include <string>
 
-int CConfigHorse::Create() { return 1; }
+#include "config/ConfigManager.h"
+#include "config/ScriptCell.h"
+#include "diag/TraceLine.h"
 
-const HorseRecord* CConfigHorse::GetHorse(int) const { return nullptr; }
+namespace {
 
-int CConfigHorseAvatar::Create() { return 1; }
+constexpr const char* kHorseFile = "data\\scp\\horse.cse";
+constexpr const char* kHorseAvatarFile = "data\\scp\\horseavatar.cse";
 
-int CConfigHorseAvatar::GetHorseAvatar(int, int) const { return 0; }
+// Loads the file into the table through the script component; a failure names the file.
+int LoadTableFile(const char* fileName, IScriptSink* table) {
+  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
+  if (loader == nullptr) return 0;
+  if (loader->LoadScript(fileName, table) != 0) return 1;
+  TraceLine("加载%s脚本不成功！", fileName);
+  return 0;
+}
+
+// Row index of a column file, null when the root has no such row.
+IScriptTable* RowAt(IScriptTable* root, int index) {
+  if (index < 0 || index >= root->GetCount()) return nullptr;
+  ScriptCell* cell = root->GetCell(index);
+  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
+  return cell->table;
+}
+
+// A cell beyond the end of its row reads as empty.
+ScriptCell* CellAt(IScriptTable* row, int column) {
+  return column < row->GetCount() ? row->GetCell(column) : nullptr;
+}
+
+int IntAt(IScriptTable* row, int column) { return ReadCellInt(CellAt(row, column)); }
+
+template <std::size_t Size>
+void CopyTextAt(IScriptTable* row, int column, char (&field)[Size]) {
+  const std::string text = ReadCellText(CellAt(row, column));
+  const std::size_t length = std::min(text.size(), Size - 1);
+  std::memcpy(field, text.data(), length);
+  field[length] = '\0';
+}
+
+// Calls read for every row from the first one on.
+template <typename Read>
+void ForEachRow(IScriptTable* root, int first, Read read) {
+  for (int index = first; index < root->GetCount(); ++index) {
+    if (IScriptTable* row = RowAt(root, index)) read(row);
+  }
+}
+
+}  // namespace
+
+// Horses: a header row is read like any other (its texts read as 0 in number columns), so it
+// stands as horse 0 with the header's texts.
+
+int CConfigHorse::Create() {
+  m_horses.clear();
+  return LoadTableFile(kHorseFile, this);
+}
+
+int CConfigHorse::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
+  if (table == nullptr) return 0;
+  m_horses.clear();
+  ForEachRow(table, 0, [this](IScriptTable* row) {
+    HorseRecord record{};
+    record.id = IntAt(row, 0);
+    CopyTextAt(row, 1, record.name);
+    for (int i = 0; i < 8; ++i) record.values[i] = IntAt(row, 2 + i);
+    CopyTextAt(row, 10, record.description);
+    record.moreValues[0] = IntAt(row, 11);
+    record.moreValues[1] = IntAt(row, 12);
+    m_horses.insert_or_assign(record.id, record);
+  });
+  return 1;
+}
+
+int CConfigHorse::OnScriptReload(IScriptTable* table, IResDocument* document,
+                                 const char* fileName) {
+  return OnScriptLoad(table, document, fileName);
+}
+
+const HorseRecord* CConfigHorse::GetHorse(int id) const {
+  const auto found = m_horses.find(id);
+  return found != m_horses.end() ? &found->second : nullptr;
+}
+
+// Horse avatars: id (column 1) and six (key, avatar) pairs from columns 2 to 13.
+
+int CConfigHorseAvatar::Create() {
+  m_avatars.clear();
+  return LoadTableFile(kHorseAvatarFile, this);
+}
+
+int CConfigHorseAvatar::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
+  if (table == nullptr) return 0;
+  m_avatars.clear();
+  ForEachRow(table, 0, [this](IScriptTable* row) {
+    HorseAvatarRecord record{};
+    record.id = IntAt(row, 1);
+    for (int i = 0; i < 6; ++i) {
+      record.pairs[i].key = IntAt(row, 2 + 2 * i);
+      record.pairs[i].avatar = IntAt(row, 3 + 2 * i);
+    }
+    m_avatars.insert_or_assign(record.id, record);
+  });
+  return 1;
+}
+
+int CConfigHorseAvatar::OnScriptReload(IScriptTable* table, IResDocument* document,
+                                       const char* fileName) {
+  return OnScriptLoad(table, document, fileName);
+}
+
+CConfigHorseAvatar::~CConfigHorseAvatar() = default;
+
+int CConfigHorseAvatar::GetHorseAvatar(int id, int key) const {
+  const auto found = m_avatars.find(id);
+  if (found == m_avatars.end()) return 0;
+  for (const HorseAvatarPair& pair : found->second.pairs) {
+    if (pair.key == key) return pair.avatar;
+  }
+  return 0;
+}

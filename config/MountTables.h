@@ -1,19 +1,36 @@
 #pragma once
 
-#include "interfaces/ConfigManager.h"
+#include <map>
 
-// Horses by id.
-class CConfigHorse {
+#include "interfaces/ConfigManager.h"
+#include "interfaces/Script.h"
+
+// Horses by id ("data\\scp\\horse.cse"); every row is data, the first one included.
+class CConfigHorse final : public IScriptSink {
  public:
+  // Empties the table first, so that a failed load leaves it empty.
   int Create();
+  int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
+  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const HorseRecord* GetHorse(int id) const;
+
+ private:
+  std::map<int, HorseRecord> m_horses;
 };
 
-// The avatar a horse shows for a key.
-class CConfigHorseAvatar {
+// The avatar a horse shows for a key ("data\\scp\\horseavatar.cse"); every row is data, the
+// first one included. The manager answers through the fourth operation of its table.
+class CConfigHorseAvatar final : public IScriptSink {
  public:
+  // Empties the table first, so that a failed load leaves it empty.
   int Create();
+  int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
+  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
+  virtual ~CConfigHorseAvatar();
+  // The avatar of the id's first pair with the key; 0 when the id or the key is absent.
+  virtual int GetHorseAvatar(int id, int key) const;
 
-  int GetHorseAvatar(int id, int key) const;
+ private:
+  std::map<int, HorseAvatarRecord> m_avatars;
 };

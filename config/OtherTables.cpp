@@ -1,27 +1,320 @@
 #include "config/OtherTables.h"
 
-// No data of these tables is read yet: every load succeeds and every query answers absent.
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 
-int CConfigSecret::Create() { return 1; }
+#include "config/ConfigManager.h"
+#include "config/ScriptCell.h"
+#include "diag/TraceLine.h"
 
-const SecretRecord* CConfigSecret::GetSecret(int) const { return nullptr; }
+namespace {
 
-int CConfigServerDesc::Create() { return 1; }
+constexpr char kSecretFile[] = "Data\\Scp\\secret.res";
+constexpr char kServerDescFile[] = "Data\\Update\\Servers.scp";
+constexpr char kQichengFile[] = "Data\\Scp\\QichengTable.cse";
+constexpr char kUpdateActorExpFile[] = "data\\scp\\update_actorexp.cse";
+constexpr char kBaseInfoFile[] = "Data\\Scp\\baseinfo.cse";
 
-const char* CConfigServerDesc::GetServerDesc(const char*) const { return nullptr; }
+// The client type of the 800x600 layout, also taken while g is not there to ask.
+constexpr int kSmallLayoutClientType = 1;
 
-int CConfigQicheng::Create() { return 1; }
+// Asks the script component for the file; without one the load fails silently.
+int LoadScriptFile(const char* fileName, IScriptSink* sink) {
+  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
+  if (loader == nullptr) return 0;
+  if (loader->LoadScript(fileName, sink) != 0) return 1;
+  TraceLine("加载%s脚本不成功！", fileName);
+  return 0;
+}
 
-const QichengRecord* CConfigQicheng::GetQicheng(int) const { return nullptr; }
+// The cells of row r of a column file, null when the root holds no row table there.
+IScriptTable* RowCells(IScriptTable* root, int r) {
+  ScriptCell* cell = root->GetCell(r);
+  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
+  return cell->table;
+}
 
-int CConfigUpdateActorExp::Create() { return 1; }
+// One row of a column file, read by 0-based column; a column the row lacks reads as empty.
+class ColumnRow {
+ public:
+  explicit ColumnRow(IScriptTable* cells) : m_cells(cells) {}
 
-int CConfigUpdateActorExp::GetUpdateActorExp(int) const { return 0; }
+  int Int(int column) const { return Has(column) ? ReadCellInt(m_cells->GetCell(column)) : 0; }
+  std::string Text(int column) const {
+    return Has(column) ? ReadCellText(m_cells->GetCell(column)) : std::string();
+  }
 
-int CConfigBaseInfo::Create() { return 1; }
+ private:
+  bool Has(int column) const { return column >= 0 && column < m_cells->GetCount(); }
 
-const BaseInfoRecord* CConfigBaseInfo::GetBaseInfo(int) const { return nullptr; }
+  IScriptTable* m_cells;
+};
 
-int CConfigCreatureProp::GetCreaturePropValue(int) { return 0; }
+template <std::size_t N>
+void CopyText(char (&field)[N], std::string_view text) {
+  const std::size_t length = std::min(text.size(), N - 1);
+  std::memcpy(field, text.data(), length);
+  field[length] = '\0';
+}
 
-const CreaturePropRecord* CConfigCreatureProp::GetCreatureProp(int) { return nullptr; }
+// Copies a keyed text of a tree node; an absent key leaves the field as it is.
+template <std::size_t N>
+void CopyValue(char (&field)[N], IResNode* node, const char* key) {
+  const char* value = node->GetString(key);
+  if (value != nullptr) CopyText(field, value);
+}
+
+// A server list description, cut before its remark: "华东一区(新)" is stored as "华东一区".
+template <std::size_t N>
+void CopyDescription(char (&field)[N], IResNode* node, bool cutRemark) {
+  CopyValue(field, node, "desc");
+  if (!cutRemark) return;
+  // "(" is never the second byte of a GBK character, so a byte search is safe.
+  if (char* remark = std::strchr(field, '(')) *remark = '\0';
+}
+
+}  // namespace
+
+// ---- Secret recipes ----
+
+int CConfigSecret::Create() {
+  m_Secrets.clear();
+  return LoadScriptFile(kSecretFile, this);
+}
+
+int CConfigSecret::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
+  return Parse(document);
+}
+
+int CConfigSecret::OnScriptReload(IScriptTable*, IResDocument* document, const char*) {
+  return Parse(document);
+}
+
+int CConfigSecret::Parse(IResDocument* document) {
+  if (document == nullptr) return 0;
+  IResNode* recipes = document->GetTopNode(1);
+  if (recipes == nullptr) return 0;
+  m_Secrets.clear();
+  for (int i = 0; i < recipes->GetChildCount(); ++i) {
+    IResNode* node = recipes->GetChild(i);
+    if (node == nullptr) continue;
+    SecretRecord record{};
+    node->GetInt("secretid", &record.secretId, 0);
+    CopyValue(record.condition, node, "condition");
+    node->GetInt("magicbottlegoodsid", &record.magicBottleGoodsId, 0);
+    CopyValue(record.magicBottleSource, node, "magicbottlesource");
+    node->GetInt("stufftotal", &record.stuffTotal, 0);
+    // Material k of the file (from 1) goes to entry k - 1; the record holds twenty.
+    for (int k = 1; k <= record.stuffTotal && k <= SecretRecord::kMaxStuffs; ++k) {
+      SecretStuff& stuff = record.stuffs[k - 1];
+      char key[32];
+      std::snprintf(key, sizeof key, "stuffgoodsid%d", k);
+      node->GetInt(key, &stuff.goodsId, 0);
+      std::snprintf(key, sizeof key, "stuffnum%d", k);
+      node->GetInt(key, &stuff.num, 1);
+      std::snprintf(key, sizeof key, "stuffsource%d", k);
+      CopyValue(stuff.source, node, key);
+    }
+    node->GetInt("epuratetime", &record.epurateTime, 1);
+    CopyValue(record.epurateResult, node, "epurateresult");
+    CopyValue(record.epurateLuaFunction, node, "epurateluafunction");
+    node->GetInt("countonlineprecision", &record.countOnlinePrecision, 5);
+    record.countOnlinePrecision = std::max(record.countOnlinePrecision, 5);
+    m_Secrets[record.secretId] = record;
+  }
+  return 1;
+}
+
+const SecretRecord* CConfigSecret::GetSecret(int secretId) const {
+  const auto found = m_Secrets.find(secretId);
+  return found != m_Secrets.end() ? &found->second : nullptr;
+}
+
+// ---- Server descriptions ----
+
+int CConfigServerDesc::Create() {
+  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
+  if (loader == nullptr) return 0;
+  // The server list is optional: without it the table stays empty.
+  loader->LoadScript(kServerDescFile, this);
+  return 1;
+}
+
+int CConfigServerDesc::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
+  return Parse(document);
+}
+
+int CConfigServerDesc::OnScriptReload(IScriptTable*, IResDocument* document, const char*) {
+  return Parse(document);
+}
+
+int CConfigServerDesc::Parse(IResDocument* document) {
+  if (document == nullptr) return 0;
+  IResNode* lists = document->GetTopNode(0);
+  if (lists == nullptr) return 0;
+  m_Servers.clear();
+  // ISPS -> network providers -> areas -> servers.
+  for (int i = 0; i < lists->GetChildCount(); ++i) {
+    IResNode* group = lists->GetChild(i);
+    if (group == nullptr) continue;
+    const char* groupName = group->GetName();
+    if (groupName == nullptr || std::strcmp(groupName, "ISPS") != 0) continue;
+    for (int p = 0; p < group->GetChildCount(); ++p) {
+      IResNode* provider = group->GetChild(p);
+      if (provider == nullptr) continue;
+      for (int a = 0; a < provider->GetChildCount(); ++a) {
+        IResNode* area = provider->GetChild(a);
+        if (area == nullptr) continue;
+        for (int s = 0; s < area->GetChildCount(); ++s) {
+          IResNode* server = area->GetChild(s);
+          if (server == nullptr) continue;
+          ServerDescRecord record{};
+          CopyDescription(record.isp, provider, false);
+          CopyDescription(record.area, area, true);
+          CopyDescription(record.server, server, true);
+          m_Servers[record.server] = record;
+        }
+      }
+    }
+  }
+  return 1;
+}
+
+const char* CConfigServerDesc::GetServerDesc(const char* serverName) const {
+  if (serverName == nullptr) return nullptr;
+  const auto found = m_Servers.find(serverName);
+  return found != m_Servers.end() ? found->second.area : nullptr;
+}
+
+// ---- Riding table ----
+
+int CConfigQicheng::Create() {
+  m_Rides.clear();
+  return LoadScriptFile(kQichengFile, this);
+}
+
+int CConfigQicheng::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
+  return Parse(table);
+}
+
+int CConfigQicheng::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
+  return Parse(table);
+}
+
+int CConfigQicheng::Parse(IScriptTable* table) {
+  if (table == nullptr) return 0;
+  m_Rides.clear();
+  for (int r = 0; r < table->GetCount(); ++r) {
+    IScriptTable* cells = RowCells(table, r);
+    if (cells == nullptr) continue;
+    const ColumnRow row(cells);
+    QichengRecord record{};
+    record.id = row.Int(0);
+    CopyText(record.name, row.Text(1));
+    for (int i = 0; i < 6; ++i) record.values[i] = row.Int(2 + i);
+    m_Rides[record.id] = record;
+  }
+  return 1;
+}
+
+const QichengRecord* CConfigQicheng::GetQicheng(int id) const {
+  const auto found = m_Rides.find(id);
+  return found != m_Rides.end() ? &found->second : nullptr;
+}
+
+// ---- Update experience ----
+
+int CConfigUpdateActorExp::Create() {
+  m_Levels.clear();
+  return LoadScriptFile(kUpdateActorExpFile, this);
+}
+
+int CConfigUpdateActorExp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
+  return Parse(table);
+}
+
+int CConfigUpdateActorExp::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
+  return Parse(table);
+}
+
+int CConfigUpdateActorExp::Parse(IScriptTable* table) {
+  if (table == nullptr) return 0;
+  m_Levels.clear();
+  for (int r = 1; r < table->GetCount(); ++r) {
+    IScriptTable* cells = RowCells(table, r);
+    if (cells == nullptr) continue;
+    const ColumnRow row(cells);
+    const UpdateActorExpRecord record{row.Int(1), row.Int(2)};
+    m_Levels[record.level] = record;
+  }
+  return 1;
+}
+
+int CConfigUpdateActorExp::GetUpdateActorExp(int level) const {
+  if (level > kMaxLevel) return 0;
+  const auto found = m_Levels.find(level);
+  return found != m_Levels.end() ? found->second.exp : 0;
+}
+
+// ---- Basic information ----
+
+int CConfigBaseInfo::Create() {
+  m_Infos.clear();
+  return LoadScriptFile(kBaseInfoFile, this);
+}
+
+int CConfigBaseInfo::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
+  return Parse(table);
+}
+
+int CConfigBaseInfo::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
+  return Parse(table);
+}
+
+int CConfigBaseInfo::Parse(IScriptTable* table) {
+  if (table == nullptr) return 0;
+  IGlobal* global = CConfigManager::GetGlobal();
+  const int clientType = global != nullptr ? global->GetClientType() : kSmallLayoutClientType;
+  // Columns 5 and 6 hold the values of the 800x600 layout, 11 and 12 those of 1024x768.
+  const int layoutColumn = clientType == kSmallLayoutClientType ? 5 : 11;
+  m_Infos.clear();
+  for (int r = 0; r < table->GetCount(); ++r) {
+    IScriptTable* cells = RowCells(table, r);
+    if (cells == nullptr) continue;
+    const ColumnRow row(cells);
+    BaseInfoRecord record{};
+    record.id = row.Int(0);
+    CopyText(record.name, row.Text(1));
+    record.col2 = row.Int(2);
+    CopyText(record.text3, row.Text(3));
+    CopyText(record.text4, row.Text(4));
+    record.layoutValue1 = row.Int(layoutColumn);
+    record.layoutValue2 = row.Int(layoutColumn + 1);
+    CopyText(record.text7, row.Text(7));
+    CopyText(record.text8, row.Text(8));
+    record.col9 = row.Int(9);
+    record.col10 = row.Int(10);
+    m_Infos[record.id] = record;
+  }
+  return 1;
+}
+
+const BaseInfoRecord* CConfigBaseInfo::GetBaseInfo(int id) const {
+  const auto found = m_Infos.find(id);
+  return found != m_Infos.end() ? &found->second : nullptr;
+}
+
+// ---- Creature properties ----
+
+int CConfigCreatureProp::GetCreaturePropValue(int id) {
+  const CreaturePropRecord* creature = GetCreatureProp(id);
+  return creature != nullptr ? creature->values[1] : 0;
+}
+
+const CreaturePropRecord* CConfigCreatureProp::GetCreatureProp(int id) {
+  const auto found = m_Creatures.find(id);
+  return found != m_Creatures.end() ? &found->second : nullptr;
+}

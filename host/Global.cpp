@@ -8,6 +8,7 @@
 #include "login/LoginInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "world/MapLoader.h"
 
 // The holders come before g: static destruction runs in reverse, so g's destructor still
 // finds them.
@@ -25,7 +26,6 @@ CEffectFactoryHolder g_EffectFactoryHelper;
 CMedicineHolder g_MedicineHelper;
 CWorkSkillHolder g_WorkSkillHelper;
 CKeywordFilterHolder g_KeywordFilterHelper;
-CControllerHolder g_ControllerHelper;
 CGameModuleHolder g_GameModuleHelper;
 CChatHolder g_ChatHelper;
 CFriendHolder g_FriendHelper;
@@ -35,7 +35,7 @@ CContainerHolder g_ContainerHelper;
 CNpcTradeHolder g_NpcTradeHelper;
 CClanHolder g_ClanHelper;
 CAccountHolder g_AccountHelper;
-CMapViewHolder g_MapViewHelper;
+CMapLoader g_MapLoader;
 
 CGlobal g;
 
@@ -106,13 +106,14 @@ bool CGlobal::Create(plat::InstanceHandle, const char* workingDirectory,
 
   TraceLine("Start load all script");
   CConfigManager::SetScriptLoader(m_pScriptUpdate);
+  CConfigManager::SetGlobal(this);
   if (!g_ConfigManager.LoadAllScript()) return Fail("load all script failed!");
   m_pConfigManager = &g_ConfigManager;
   TraceLine("Finish load all script");
 
   if (!CreateCoreModules(trace)) return false;
 
-  m_pWorld = nullptr;
+  m_pWorld = &m_World;
   return true;
 }
 
@@ -189,14 +190,12 @@ void CGlobal::Shutdown() {
   g_SkillHelper.Release();
   m_pSkill = nullptr;
   CConfigManager::SetScriptLoader(nullptr);
+  CConfigManager::SetGlobal(nullptr);
   g_ScriptUpdateHelper.Release();
   m_pScriptUpdate = nullptr;
   g_ChatHelper.Release();
   g_InteractHelper.Release();
-  // The map loader's UnloadMap (the input controller and the map view) comes with the world.
-  g_MapViewHelper.Release();
-  m_pMapView = nullptr;
-  g_ControllerHelper.Release();
+  g_MapLoader.UnloadMap();
   m_ResMgrHelper.Release();
   m_TimerAxisHelper.Release();
 }
@@ -204,7 +203,7 @@ void CGlobal::Shutdown() {
 IColdTimeSys* CGlobal::GetColdTimeSys() { return g_ColdTimeHelper.Get(); }
 ISound* CGlobal::GetSound() { return g_SoundHelper.Get(); }
 IChatClient* CGlobal::GetChatClient() { return g_ChatHelper.Get(); }
-IController* CGlobal::GetController() { return g_ControllerHelper.Get(); }
+IController* CGlobal::GetController() { return g_MapLoader.GetController(); }
 IFriendClient* CGlobal::GetFriendClient() { return g_FriendHelper.Get(); }
 IInteractClient* CGlobal::GetInteractClient() { return g_InteractHelper.Get(); }
 IContainerMgr* CGlobal::GetContainerMgr() { return g_ContainerHelper.Get(); }

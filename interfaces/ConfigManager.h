@@ -4,45 +4,22 @@
 #include <map>
 #include <vector>
 
+#include "interfaces/config/CharacterRecords.h"
+#include "interfaces/config/EquipmentRecords.h"
+#include "interfaces/config/GuardianRecords.h"
+#include "interfaces/config/ItemRecords.h"
+#include "interfaces/config/MapInfoRecords.h"
+#include "interfaces/config/MountRecords.h"
+#include "interfaces/config/MountStoneRecords.h"
+#include "interfaces/config/OtherRecords.h"
+#include "interfaces/config/PetRecords.h"
+#include "interfaces/config/SaleRecords.h"
+
 // The game configuration tables as the modules read them. Record results are read-only
 // pointers into the tables, valid until the table is parsed again or destroyed; null (or 0)
 // means absent unless an operation says otherwise.
 
 static_assert(sizeof(int) == 4, "table values are 32-bit integers");
-
-// Records of the tables; their layouts belong to the tables that fill them.
-struct AIPetSkillRecord;
-struct BaseInfoRecord;
-struct ClanPosRecord;
-struct EquipDiamondRecord;
-struct EquipmentRecord;
-struct FragmentExchangeRecord;
-struct GoodsRecord;  // warrants and valuables are plain goods records
-struct HorseRecord;
-struct MapInfoRecord;
-struct MedicamentRecord;
-struct MonsterRecord;
-struct MSEffectLevelRecord;
-struct NeiDanBaseRecord;
-struct OccpPetBookIntervalRecord;
-struct PetBasePropEntry;
-struct PetBasePropExRates;  // the sixteen rates of the pet base property rates
-struct PetDirectionRecord;
-struct PetEquipCuiLianRecord;
-struct PetTitleRecord;
-struct QichengRecord;
-struct SaintWeaponSoulEffect;
-struct SaintWeaponSoulEType;
-struct SaleRecord;
-struct SecretRecord;
-struct SuitEquipRecord;
-struct TrainAddPropLevel;
-struct WeaponSoulLevel;
-struct CreaturePropRecord;
-struct NewDemonLevelInfo;
-struct NewDemonProperty;
-struct NewDemonSkill;
-struct NewDemonStarRingItem;
 
 // One group of a mall or of the sale table: sale id -> sale. The modules walk it.
 using SaleGroup = std::map<int, SaleRecord>;
@@ -160,6 +137,7 @@ class IConfigManager {
   virtual const PetBasePropEntry* GetPetBaseProp(int petId, int mutationLevel) = 0;
   // The 10 values of the level: level, pet id, then eight values.
   virtual const int* GetPetAddProp(int level, int petId) = 0;
+  // The sixteen rates; null until their file has been read.
   virtual const PetBasePropExRates* GetPetBasePropEx() = 0;
   virtual int GetPetPotentialAdd(int index) = 0;
   virtual int GetPetGrowRate(int index) = 0;

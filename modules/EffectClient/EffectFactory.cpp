@@ -1,5 +1,7 @@
-// Stand-in for the effect library: effects are records of their id.
+// Stand-in for the effect library: effects are records of their id; goods property codes
+// carry their index and value side by side.
 
+#include <cstdint>
 #include <type_traits>
 
 #include "interfaces/EffectClient.h"
@@ -24,6 +26,12 @@ class CEffectFactory final : public IEffectFactory {
 
   IEffect* CreateEffect(int effectId) override {
     return effectId >= 1 ? new CEffect(effectId) : nullptr;
+  }
+
+  // Property codes as MakePropertyCode writes them.
+  int DecodeIndex(int code) override { return static_cast<int>(static_cast<unsigned>(code) >> 16); }
+  int DecodeValue(int code) override {
+    return static_cast<std::int16_t>(static_cast<unsigned>(code) & 0xFFFFu);
   }
 };
 

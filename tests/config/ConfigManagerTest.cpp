@@ -2,6 +2,7 @@
 // answers before any table is loaded, and the occupation names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,8 @@ class LineRecorder final : public ITrace {
   std::vector<std::string> lines;
 };
 
-// Records the tables in the order they are loaded and lets one of them fail; the others load
-// as the manager loads them.
+// Records the tables in the order they are loaded and lets one of them fail; the others count
+// as loaded without reading a file, so that only the manager's own order and lines are seen.
 class WatchedConfigManager final : public CConfigManager {
  public:
   explicit WatchedConfigManager(std::optional<ConfigTable> failing = std::nullopt)
@@ -42,8 +43,7 @@ class WatchedConfigManager final : public CConfigManager {
  protected:
   int LoadTable(ConfigTable table) override {
     loaded.push_back(table);
-    if (table == failing_) return 0;
-    return CConfigManager::LoadTable(table);
+    return table == failing_ ? 0 : 1;
   }
 
  private:
@@ -147,14 +147,26 @@ class ConfigManagerBeforeLoadingTest : public ::testing::Test {
   IConfigManager& config_ = manager_;
 };
 
+// Every byte of a record is zero.
+template <typename Record>
+bool IsZeroed(const Record* record) {
+  if (record == nullptr) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(record);
+  return std::all_of(bytes, bytes + sizeof(Record), [](unsigned char b) { return b == 0; });
+}
+
+TEST_F(ConfigManagerBeforeLoadingTest, TheGoodsMonsterAndEffectLevelQueriesAnswerZeroedRecords) {
+  EXPECT_TRUE(IsZeroed(config_.GetMonster(1)));
+  EXPECT_TRUE(IsZeroed(config_.GetGoods(1)));
+  EXPECT_TRUE(IsZeroed(config_.GetMedicament(1)));
+  EXPECT_TRUE(IsZeroed(config_.GetEquipment(1, 0)));
+  EXPECT_TRUE(IsZeroed(config_.GetWarrant(1)));
+  EXPECT_TRUE(IsZeroed(config_.GetValuables(1)));
+  EXPECT_TRUE(IsZeroed(config_.GetMSEffectLevel(1)));
+}
+
 TEST_F(ConfigManagerBeforeLoadingTest, RecordQueriesAnswerNull) {
   EXPECT_EQ(config_.FindMapInfo(1), nullptr);
-  EXPECT_EQ(config_.GetMonster(1), nullptr);
-  EXPECT_EQ(config_.GetGoods(1), nullptr);
-  EXPECT_EQ(config_.GetMedicament(1), nullptr);
-  EXPECT_EQ(config_.GetEquipment(1, 0), nullptr);
-  EXPECT_EQ(config_.GetWarrant(1), nullptr);
-  EXPECT_EQ(config_.GetValuables(1), nullptr);
   EXPECT_EQ(config_.GetSecret(1), nullptr);
   EXPECT_EQ(config_.GetHorse(0), nullptr);
   EXPECT_EQ(config_.GetSuitEquip(1), nullptr);
@@ -169,7 +181,6 @@ TEST_F(ConfigManagerBeforeLoadingTest, RecordQueriesAnswerNull) {
   EXPECT_EQ(config_.GetPetTitle(1), nullptr);
   EXPECT_EQ(config_.GetAIPetSkill(1), nullptr);
   EXPECT_EQ(config_.GetMSUpgrade(0, 1, 1), nullptr);
-  EXPECT_EQ(config_.GetMSEffectLevel(1), nullptr);
   EXPECT_EQ(config_.FindWQTrade(1), nullptr);
   EXPECT_EQ(config_.GetWQTradeList(1), nullptr);
   // The sale groups are maps of records whose layout is not known here, which gtest cannot

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interfaces/Global.h"
+#include "interfaces/Script.h"
+#include "interfaces/Trace.h"
+#include "platform/Handles.h"
+#include "tests/support/TestDirectory.h"
+
+namespace velmora::test {
+
+// Keeps every trace line written through TraceLine.
+class TableTraceRecorder final : public ITrace {
+ public:
+  bool WriteMessage(const char* text, std::uint32_t, int, int, int, int) override;
+  bool WriteLine(const char* text, std::uint32_t, int, int, int, int) override;
+  void Release() override {}
+
+  std::vector<std::string> lines;
+};
+
+// A global service object that knows only its client type.
+class ClientTypeGlobal final : public IGlobal {
+ public:
+  explicit ClientTypeGlobal(int clientType) : m_clientType(clientType) {}
+
+  IColdTimeSys* GetColdTimeSys() override { return nullptr; }
+  ISound* GetSound() override { return nullptr; }
+  IChatClient* GetChatClient() override { return nullptr; }
+  IController* GetController() override { return nullptr; }
+  IFriendClient* GetFriendClient() override { return nullptr; }
+  IInteractClient* GetInteractClient() override { return nullptr; }
+  IContainerMgr* GetContainerMgr() override { return nullptr; }
+  IPKSystem* GetPKSystem() override { return nullptr; }
+  ITeamClient* GetTeamClient() override { return nullptr; }
+  IStatusSys* GetStatusSys() override { return nullptr; }
+  IEffectFactory* GetEffectFactory() override { return nullptr; }
+  IMedicineClient* GetMedicineClient() override { return nullptr; }
+  IWorkSkillSys* GetWorkSkillSys() override { return nullptr; }
+  INpcTradeClient* GetNpcTradeClient() override { return nullptr; }
+  IKeywordFilter* GetKeywordFilter() override { return nullptr; }
+  IClanClient* GetClanClient() override { return nullptr; }
+  void SetScreenUpdate(int) override {}
+  ILoginInfo* GetLoginInfo() override { return nullptr; }
+  IFriendClient2* GetFriendClient2() override { return nullptr; }
+  IOrbitAccountClient* GetAccountClient() override { return nullptr; }
+  IFriendClient3* GetFriendClient3() override { return nullptr; }
+  int GetShared1() override { return 0; }
+  int SetShared1(int) override { return 0; }
+  void SetShared2(int) override {}
+  int GetShared2() override { return 0; }
+  int GetClientType() override { return m_clientType; }
+  int GetShared3() override { return 0; }
+  void SetShared3(int) override {}
+  IResFileLoader* GetResFileLoader() override { return nullptr; }
+
+ private:
+  int m_clientType;
+};
+
+// The tables of a test load their files through the stand-in ScriptUpdate.dll from a fresh
+// current directory; TraceLine writes to trace_.
+class ScriptTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes a file (a '/'-separated path below the directory).
+  void Write(std::string_view relative, std::string_view bytes) const;
+  // Rewrites a loaded file and has the script component deliver it again.
+  void Change(std::string_view relative, std::string_view bytes) const;
+
+  TestDirectory directory_{true};
+  TableTraceRecorder trace_;
+  plat::ModuleHandle module_ = nullptr;
+  IScriptUpdateManager* loader_ = nullptr;
+};
+
+// A CSV line of cells.
+std::string CsvLine(const std::vector<std::string>& cells);
+
+}  // namespace velmora::test
