@@ -35,7 +35,7 @@ inline constexpr std::uint32_t F12 = 0x7B;
 PLATFORM_API std::int16_t GetKeyState(std::uint32_t virtualKey);
 inline bool IsKeyDown(std::uint32_t virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 
-// The mouse position in screen coordinates.
+// The mouse position in screen coordinates ((0, 0) off-screen).
 PLATFORM_API bool GetCursorPosition(Point& point);
 // Shows or hides the system's mouse pointer over the program's windows.
 PLATFORM_API void ShowSystemCursor(bool show);
@@ -49,7 +49,7 @@ PLATFORM_API WindowHandle GetMouseCapture();
 
 // A global hot key (no modifiers, or the Windows modifier bits) that reaches the window as a
 // HotKey message with the id, also while another program has the focus. False with LastError
-// HotKeyAlreadyRegistered when another program holds the key.
+// HotKeyAlreadyRegistered when another program holds the key, AccessDenied off-screen.
 PLATFORM_API bool RegisterHotKey(WindowHandle window, int id, std::uint32_t modifiers,
                                  std::uint32_t virtualKey);
 PLATFORM_API bool UnregisterHotKey(WindowHandle window, int id);

@@ -33,7 +33,8 @@ inline constexpr int Yes = 6;
 inline constexpr int No = 7;
 }  // namespace answer
 
-// Shows a modal message box with GBK texts and returns the button chosen. With
+// Shows a modal message box with GBK texts, owned by the owner window when there is one, and
+// returns the button chosen. With
 // VELMORA_HEADLESS=1, or when no display can show it, the box is written to standard error
 // as one line "messagebox: <caption> | <text>" (UTF-8, line ends in the text as \n) and
 // answered with its default button.

@@ -129,8 +129,12 @@ struct Message {
   std::int32_t y = 0;
 };
 
-// The main thread's message queue. Any thread may post to it; the thread that runs the
-// message loop takes the messages out. With VELMORA_QUIT_AFTER_MS=<n> in the environment a
+// The main thread's message queue. Any thread may post to it (a waiting loop wakes up); the
+// thread that runs the message loop takes the messages out. Input arrives as Windows posts it:
+// mouse messages to the window under the mouse (or the one holding the capture) after
+// NcHitTest and SetCursor were sent, client messages with client coordinates, non-client
+// ones (Nc*) with the hit code and screen coordinates; keys to the active window with virtual
+// keys and Windows' lParam bits. With VELMORA_QUIT_AFTER_MS=<n> in the environment a
 // quit message with exit code 0 is queued once n milliseconds after the process started.
 
 // Queues a message for a window (null: a message for the thread itself).
@@ -148,7 +152,11 @@ inline constexpr std::uint32_t kPeekRemove = 1;
 PLATFORM_API bool PeekWindowMessage(Message& message, std::uint32_t removeFlag);
 // Waits for the next message and takes it out; false for the quit message.
 PLATFORM_API bool WaitWindowMessage(Message& message);
-// Turns key-down messages into character messages for the keys that give characters.
+// Turns key-down messages into character messages (SysKeyDown into SysChar) for the keys that
+// give characters: what the keyboard typed with that key, one message per GBK byte (a
+// double-byte character comes as two), or the control character of Enter, Backspace, Tab,
+// Escape and Ctrl+letter. Text typed without a key of its own (an input method's) arrives as
+// Char messages directly.
 PLATFORM_API bool TranslateWindowMessage(const Message& message);
 // Hands the message to its window's procedure and returns the result.
 PLATFORM_API LResult DispatchWindowMessage(const Message& message);

@@ -17,7 +17,8 @@ PLATFORM_API BitmapHandle LoadBitmapResource(InstanceHandle instance, std::uint3
 // Copies the string into the buffer (cut to its size) and returns its length; 0 when missing.
 PLATFORM_API std::uint32_t LoadStringResource(InstanceHandle instance, std::uint32_t id,
                                               char* buffer, std::uint32_t bufferSize);
-// Gives the window the icon; false when the icon is missing.
+// Gives the window the icon; false when the icon is missing. Until then a shown window has
+// icon 224, the executable's main icon, when there is one.
 PLATFORM_API bool SetWindowIconResource(WindowHandle window, InstanceHandle instance,
                                         std::uint32_t id);
 

@@ -54,9 +54,15 @@ struct WindowClass {
 // Registers a class; false with LastError ClassAlreadyExists for a taken name.
 PLATFORM_API bool RegisterWindowClass(const WindowClass& windowClass);
 
-// Creates a top-level window of a registered class; its procedure receives Create before
-// this returns. Null with LastError when the class is unknown or Create answers -1.
-// With VELMORA_HEADLESS=1 windows exist off-screen and are never shown.
+// Creates a top-level window of a registered class; its procedure receives NcCreate and
+// Create before this returns. Null with LastError when the class is unknown or Create
+// answers -1. On an X display each window is a borderless window of its own, which shows the
+// window's whole picture (frame and client area) and takes its region as its shape. With
+// VELMORA_HEADLESS=1, or without a display, windows exist off-screen and are never shown; they
+// receive the same messages and keep the same picture (ReadWindowPicture).
+// The thread that creates the first window owns the screen: input and window events become
+// messages inside its PeekWindowMessage and WaitWindowMessage, and windows created on other
+// threads stay off-screen. Other threads may still draw on and change every window.
 PLATFORM_API WindowHandle CreateTopLevelWindow(const char* className, const char* title,
                                                std::uint32_t style, std::int32_t x,
                                                std::int32_t y, std::int32_t width,
@@ -64,11 +70,16 @@ PLATFORM_API WindowHandle CreateTopLevelWindow(const char* className, const char
 // Sends Destroy to the window and forgets it.
 PLATFORM_API bool DestroyWindow(WindowHandle window);
 PLATFORM_API bool IsWindow(WindowHandle window);
-// Returns whether the window was visible before.
+// Returns whether the window was visible before. As on Windows: showing activates the window
+// (ActivateApp, Activate) and paints it (NcPaint, Paint); hiding and minimising deactivate
+// it; minimise, maximise and restore send Size with their size type, a maximise after
+// GetMinMaxInfo with the size and place it answers. A minimised window stays visible.
 PLATFORM_API bool ShowWindow(WindowHandle window, int command);
 PLATFORM_API bool UpdateWindow(WindowHandle window);
 PLATFORM_API bool IsWindowVisible(WindowHandle window);
 PLATFORM_API bool GetWindowRect(WindowHandle window, Rect& rect);
+// Sends Move (the client area's screen position) and Size (the client area's size) for what
+// changed; a new size asks NcCalcSize first.
 PLATFORM_API bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y,
                              std::int32_t width, std::int32_t height, bool repaint);
 PLATFORM_API std::uint32_t GetWindowStyle(WindowHandle window);
@@ -104,9 +115,11 @@ PLATFORM_API bool RedrawWindow(WindowHandle window);
 
 // What a window procedure does with the messages it does not handle itself, as Windows does it:
 // Close destroys the window; SysCommand Close sends Close, Minimize/Maximize/Restore show the
-// window so; NcLButtonDown on the caption drags the window with the mouse; NcHitTest answers
-// Client inside the client area and Nowhere elsewhere; NcCalcSize leaves the rectangle as it
-// is; everything else answers 0.
+// window so; SysKeyDown Alt+F4 sends SysCommand Close; NcLButtonDown on the caption drags the
+// window with the mouse until the button goes up (unless the window holds the mouse capture:
+// then it tracks the mouse itself, as caption buttons do); NcHitTest answers Client inside
+// the client area and Nowhere elsewhere; NcCalcSize leaves the rectangle as it is; SetCursor
+// shows the arrow and answers 1; NcCreate answers 1; everything else answers 0.
 PLATFORM_API LResult DefaultWindowProcedure(WindowHandle window, std::uint32_t id,
                                             WParam wParam, LParam lParam);
 

@@ -8,6 +8,7 @@
 
 #include "platform/Environment.h"
 #include "platform/Text.h"
+#include "platform/posix/SdlScreen.h"
 
 namespace plat {
 namespace {
@@ -73,7 +74,7 @@ Uint32 SdlFlagsOf(std::uint32_t type) {
 
 }  // namespace
 
-int ShowMessageBox(WindowHandle, const char* text, const char* caption, std::uint32_t type) {
+int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t type) {
   if (IsHeadless()) return WriteToStandardError(text, caption, type);
 
   const auto choices = ButtonsOf(type);
@@ -89,6 +90,11 @@ int ShowMessageBox(WindowHandle, const char* text, const char* caption, std::uin
   const std::string title = GbkToUtf8(caption != nullptr ? caption : "");
   const std::string message = GbkToUtf8(text != nullptr ? text : "");
   SDL_MessageBoxData data{};
+  if (posix::SdlScreen* screen = posix::SdlScreen::IfOpen()) {
+    // The box takes the mouse: a drag of the owner's frame ends here.
+    screen->EndDrag();
+    data.window = static_cast<SDL_Window*>(screen->NativeWindow(owner));
+  }
   data.flags = SdlFlagsOf(type);
   data.title = title.c_str();
   data.message = message.c_str();

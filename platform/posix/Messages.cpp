@@ -1,15 +1,19 @@
 #include "platform/Messages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/LastError.h"
 #include "platform/Window.h"
+#include "platform/posix/KeyboardMapping.h"
+#include "platform/posix/SdlScreen.h"
 
 namespace plat {
 namespace {
@@ -30,7 +34,7 @@ class MessageQueue {
       std::lock_guard lock(mutex_);
       messages_.push_back(message);
     }
-    ready_.notify_one();
+    Wake();
   }
 
   void PostQuit(int exitCode) {
@@ -39,27 +43,52 @@ class MessageQueue {
       quitRequested_ = true;
       quitCode_ = exitCode;
     }
-    ready_.notify_one();
+    Wake();
   }
 
   bool Peek(Message& message, bool remove) {
+    PumpScreen();
     std::lock_guard lock(mutex_);
     return TakeLocked(message, remove);
   }
 
   bool Wait(Message& message) {
-    std::unique_lock lock(mutex_);
     for (;;) {
+      PumpScreen();
+      std::unique_lock lock(mutex_);
       if (TakeLocked(message, true)) return message.id != msg::Quit;
+      posix::SdlScreen* screen = posix::SdlScreen::IfOpen();
+      if (screen != nullptr && screen->OnUiThread()) {
+        // Screen events and posts (which wake the screen) both end the wait.
+        lock.unlock();
+        screen->WaitForEvents(MillisecondsToDeadline());
+        continue;
+      }
+      const auto ready = [this] { return !messages_.empty() || quitRequested_; };
       if (quitDeadline_) {
-        ready_.wait_until(lock, *quitDeadline_);
+        ready_.wait_until(lock, *quitDeadline_, ready);
       } else {
-        ready_.wait(lock);
+        ready_.wait(lock, ready);
       }
     }
   }
 
  private:
+  // Input and window events become messages on the thread that owns the windows.
+  static void PumpScreen() {
+    if (posix::SdlScreen* screen = posix::SdlScreen::IfOpen()) screen->Pump();
+  }
+
+  // Until the scripted quit, capped so that a lost wake-up costs little.
+  int MillisecondsToDeadline() {
+    constexpr int kLongestWaitMs = 100;
+    std::lock_guard lock(mutex_);
+    if (!quitDeadline_) return kLongestWaitMs;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*quitDeadline_ -
+                                                                            SteadyClock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count() + 1, 0, kLongestWaitMs));
+  }
+
   bool TakeLocked(Message& message, bool remove) {
     if (!messages_.empty()) {
       message = messages_.front();
@@ -81,6 +110,11 @@ class MessageQueue {
       return true;
     }
     return false;
+  }
+
+  void Wake() {
+    ready_.notify_one();
+    if (posix::SdlScreen* screen = posix::SdlScreen::IfOpen()) screen->Wake();
   }
 
   std::mutex mutex_;
@@ -141,12 +175,29 @@ bool WaitWindowMessage(Message& message) { return Queue().Wait(message); }
 
 bool TranslateWindowMessage(const Message& message) {
   if (message.id != msg::KeyDown && message.id != msg::SysKeyDown) return false;
-  const auto character = CharacterOfKey(message.wParam);
-  if (!character) return false;
+  std::string text;
+  posix::SdlScreen* screen = posix::SdlScreen::IfOpen();
+  const auto typed = screen != nullptr ? screen->TakeTypedText(message) : std::nullopt;
+  if (typed) {
+    // What the keyboard typed with this key; keys that type nothing may still make a
+    // control character.
+    text = typed->text;
+    if (text.empty()) {
+      const auto control =
+          posix::ControlCharacterOf(static_cast<std::uint32_t>(message.wParam), typed->controlHeld);
+      if (control) text = *control;
+    }
+  } else if (const auto character = CharacterOfKey(message.wParam)) {
+    // A key message the program made itself.
+    text = *character;
+  }
+  if (text.empty()) return false;
   Message translated = message;
-  translated.id = msg::Char;
-  translated.wParam = static_cast<unsigned char>(*character);
-  Queue().Post(translated);
+  translated.id = message.id == msg::KeyDown ? msg::Char : msg::SysChar;
+  for (const char byte : text) {
+    translated.wParam = static_cast<unsigned char>(byte);
+    Queue().Post(translated);
+  }
   return true;
 }
 

@@ -1,0 +1,409 @@
+#include "platform/Sync.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/LastError.h"
+#include "platform/posix/ErrnoMapping.h"
+
+// Every waitable object owns an eventfd that is readable while the object is signalled, so
+// that one poll watches any mix of events and threads. An auto-reset event is taken by
+// reading its eventfd: of several waiters woken together only the one whose read succeeds
+// returns, the others wait on.
+
+namespace plat {
+
+namespace {
+
+// An eventfd, closed with its owner.
+class EventDescriptor {
+ public:
+  EventDescriptor() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+  ~EventDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  EventDescriptor(const EventDescriptor&) = delete;
+  EventDescriptor& operator=(const EventDescriptor&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Get() const { return fd_; }
+
+  // Makes the descriptor readable. The count only grows, so a second signal merges with the
+  // first, as setting a set event changes nothing.
+  bool Signal() const {
+    const std::uint64_t one = 1;
+    for (;;) {
+      if (write(fd_, &one, sizeof one) == static_cast<ssize_t>(sizeof one)) return true;
+      if (errno == EINTR) continue;
+      // A full count is as signalled as it gets.
+      if (errno == EAGAIN) return true;
+      return posix::FailFromErrno();
+    }
+  }
+
+  // Takes the signal; false when there was none (or another reader took it first).
+  bool Take() const {
+    std::uint64_t count = 0;
+    for (;;) {
+      if (read(fd_, &count, sizeof count) == static_cast<ssize_t>(sizeof count)) return true;
+      if (errno != EINTR) return false;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class Waitable {
+ public:
+  virtual ~Waitable() = default;
+  virtual int Descriptor() const = 0;
+  // Called when a poll found the descriptor readable: true when this waiter may return
+  // with the object, false when another waiter took the signal first.
+  virtual bool Acquire() = 0;
+};
+
+class Event final : public Waitable {
+ public:
+  explicit Event(bool manualReset) : manualReset_(manualReset) {}
+
+  bool IsValid() const { return signal_.IsOpen(); }
+  int Descriptor() const override { return signal_.Get(); }
+  bool Acquire() override { return manualReset_ || signal_.Take(); }
+
+  bool Set() const { return signal_.Signal(); }
+  void Reset() const { signal_.Take(); }
+
+ private:
+  const bool manualReset_;
+  EventDescriptor signal_;
+};
+
+// What a thread and its handle share. It lives as long as either of them.
+class ThreadState final : public Waitable {
+ public:
+  bool IsValid() const { return ended_.IsOpen() && givenUp_.IsOpen(); }
+  int Descriptor() const override { return ended_.Get(); }
+  // An ended thread stays ended.
+  bool Acquire() override { return true; }
+
+  // Polled by the thread's own waits, so that a wait in progress fails when the thread is
+  // given up.
+  int GivenUpDescriptor() const { return givenUp_.Get(); }
+
+  // The body has returned. An exit code set by EndThreadByForce stays.
+  void Finish(std::uint32_t exitCode) {
+    std::lock_guard lock(mutex_);
+    if (hasEnded_) return;
+    hasEnded_ = true;
+    exitCode_ = exitCode;
+    ended_.Signal();
+  }
+
+  bool EndByForce(std::uint32_t exitCode) {
+    std::lock_guard lock(mutex_);
+    if (hasEnded_) {
+      SetLastError(error::AccessDenied);
+      return false;
+    }
+    hasEnded_ = true;
+    givenUpFlag_ = true;
+    exitCode_ = exitCode;
+    ended_.Signal();
+    givenUp_.Signal();
+    resumed_.notify_all();
+    return true;
+  }
+
+  std::uint32_t ExitCode() {
+    std::lock_guard lock(mutex_);
+    return exitCode_;
+  }
+
+  std::int32_t Suspend() {
+    std::lock_guard lock(mutex_);
+    return suspendCount_++;
+  }
+
+  std::int32_t Resume() {
+    std::lock_guard lock(mutex_);
+    const std::int32_t previous = suspendCount_;
+    if (suspendCount_ > 0 && --suspendCount_ == 0) resumed_.notify_all();
+    return previous;
+  }
+
+  // On the thread itself.
+  bool IsGivenUp() {
+    std::lock_guard lock(mutex_);
+    return givenUpFlag_;
+  }
+
+  bool IsSuspended() {
+    std::lock_guard lock(mutex_);
+    return suspendCount_ > 0;
+  }
+
+  // Blocks while the thread is suspended; false when it has been given up.
+  bool WaitWhileSuspended() {
+    std::unique_lock lock(mutex_);
+    resumed_.wait(lock, [this] { return suspendCount_ == 0 || givenUpFlag_; });
+    return !givenUpFlag_;
+  }
+
+ private:
+  EventDescriptor ended_;
+  EventDescriptor givenUp_;
+  std::mutex mutex_;
+  std::condition_variable resumed_;
+  std::int32_t suspendCount_ = 0;
+  bool hasEnded_ = false;
+  bool givenUpFlag_ = false;
+  std::uint32_t exitCode_ = kStillActive;
+};
+
+// The state of the platform thread running on this thread, if it is one.
+thread_local ThreadState* t_currentThread = nullptr;
+
+// Handle values and the objects they stand for. Values grow and are never used again.
+class HandleTable {
+ public:
+  SyncHandle Insert(std::shared_ptr<Waitable> object) {
+    std::lock_guard lock(mutex_);
+    lastValue_ += 4;
+    objects_.emplace(lastValue_, std::move(object));
+    return reinterpret_cast<SyncHandle>(lastValue_);
+  }
+
+  std::shared_ptr<Waitable> Find(SyncHandle handle) {
+    std::lock_guard lock(mutex_);
+    const auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
+    return found == objects_.end() ? nullptr : found->second;
+  }
+
+  // Out of the table; the object itself goes when its last waiter lets go of it.
+  bool Remove(SyncHandle handle) {
+    std::shared_ptr<Waitable> removed;
+    std::lock_guard lock(mutex_);
+    const auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (found == objects_.end()) return false;
+    removed = std::move(found->second);
+    objects_.erase(found);
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::uintptr_t, std::shared_ptr<Waitable>> objects_;
+  std::uintptr_t lastValue_ = 0;
+};
+
+// The table is never destroyed: static objects elsewhere (in the executable, in other
+// libraries) still stop their threads and close their handles after this library's statics
+// are gone.
+class LastingHandleTable {
+ public:
+  LastingHandleTable() { std::construct_at(&table_); }
+  ~LastingHandleTable() {}
+  LastingHandleTable(const LastingHandleTable&) = delete;
+  LastingHandleTable& operator=(const LastingHandleTable&) = delete;
+
+  HandleTable& Get() { return table_; }
+
+ private:
+  union {
+    HandleTable table_;
+  };
+};
+
+HandleTable& Handles() {
+  static LastingHandleTable table;
+  return table.Get();
+}
+
+template <typename Object>
+std::shared_ptr<Object> FindObject(SyncHandle handle) {
+  auto object = std::dynamic_pointer_cast<Object>(Handles().Find(handle));
+  if (!object) SetLastError(error::InvalidHandle);
+  return object;
+}
+
+// The end of a wait's time-out on the monotonic clock.
+class Deadline {
+ public:
+  explicit Deadline(std::uint32_t timeoutMs)
+      : infinite_(timeoutMs == kInfinite),
+        end_(Clock::now() + std::chrono::milliseconds(infinite_ ? 0 : timeoutMs)) {}
+
+  // The time left for poll, rounded up so that a wait never ends before its time.
+  int PollTimeout() const {
+    if (infinite_) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now()).count();
+    if (left <= 0) return 0;
+    return left > INT_MAX ? INT_MAX : static_cast<int>(left);
+  }
+
+  bool HasPassed() const { return !infinite_ && Clock::now() >= end_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool infinite_;
+  Clock::time_point end_;
+};
+
+std::uint32_t WaitAborted() {
+  SetLastError(kOperationAbortedError);
+  return wait_result::Failed;
+}
+
+}  // namespace
+
+SyncHandle CreateSyncEvent(bool manualReset, bool initiallySignalled) {
+  auto event = std::make_shared<Event>(manualReset);
+  if (!event->IsValid()) {
+    posix::FailFromErrno();
+    return nullptr;
+  }
+  if (initiallySignalled && !event->Set()) return nullptr;
+  return Handles().Insert(std::move(event));
+}
+
+bool SetSyncEvent(SyncHandle event) {
+  const auto object = FindObject<Event>(event);
+  return object && object->Set();
+}
+
+bool ResetSyncEvent(SyncHandle event) {
+  const auto object = FindObject<Event>(event);
+  if (!object) return false;
+  object->Reset();
+  return true;
+}
+
+SyncHandle CreateWaitableThread(std::function<std::uint32_t()> body, std::uint32_t* threadId) {
+  if (!body) {
+    SetLastError(error::InvalidParameter);
+    return nullptr;
+  }
+  auto state = std::make_shared<ThreadState>();
+  if (!state->IsValid()) {
+    posix::FailFromErrno();
+    return nullptr;
+  }
+  std::promise<std::uint32_t> startedId;
+  std::future<std::uint32_t> id = startedId.get_future();
+  try {
+    std::thread([state, body = std::move(body), startedId = std::move(startedId)]() mutable {
+      t_currentThread = state.get();
+      startedId.set_value(CurrentThreadId());
+      const std::uint32_t exitCode = body();
+      // What the body holds goes before its end is reported.
+      body = nullptr;
+      t_currentThread = nullptr;
+      state->Finish(exitCode);
+    }).detach();
+  } catch (const std::system_error&) {
+    SetLastError(error::NotEnoughMemory);
+    return nullptr;
+  }
+  const std::uint32_t startedThreadId = id.get();
+  if (threadId != nullptr) *threadId = startedThreadId;
+  return Handles().Insert(std::move(state));
+}
+
+std::int32_t SuspendWaitableThread(SyncHandle thread) {
+  const auto state = FindObject<ThreadState>(thread);
+  return state ? state->Suspend() : -1;
+}
+
+std::int32_t ResumeWaitableThread(SyncHandle thread) {
+  const auto state = FindObject<ThreadState>(thread);
+  return state ? state->Resume() : -1;
+}
+
+bool EndThreadByForce(SyncHandle thread, std::uint32_t exitCode) {
+  const auto state = FindObject<ThreadState>(thread);
+  return state && state->EndByForce(exitCode);
+}
+
+bool IsThreadEndedByForce() { return t_currentThread != nullptr && t_currentThread->IsGivenUp(); }
+
+bool ThreadExitCode(SyncHandle thread, std::uint32_t& exitCode) {
+  const auto state = FindObject<ThreadState>(thread);
+  if (!state) return false;
+  exitCode = state->ExitCode();
+  return true;
+}
+
+std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(gettid()); }
+
+std::uint32_t WaitForMultiple(std::uint32_t count, const SyncHandle* handles,
+                              std::uint32_t timeoutMs) {
+  if (handles == nullptr || count == 0 || count > kMaximumWaitObjects) {
+    SetLastError(error::InvalidParameter);
+    return wait_result::Failed;
+  }
+  std::vector<std::shared_ptr<Waitable>> objects;
+  objects.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    auto object = Handles().Find(handles[i]);
+    if (!object) {
+      SetLastError(error::InvalidHandle);
+      return wait_result::Failed;
+    }
+    objects.push_back(std::move(object));
+  }
+
+  ThreadState* const self = t_currentThread;
+  std::vector<pollfd> descriptors;
+  descriptors.reserve(count + 1);
+  for (const auto& object : objects) descriptors.push_back({object->Descriptor(), POLLIN, 0});
+  if (self != nullptr) descriptors.push_back({self->GivenUpDescriptor(), POLLIN, 0});
+
+  const Deadline deadline(timeoutMs);
+  for (;;) {
+    if (self != nullptr && !self->WaitWhileSuspended()) return WaitAborted();
+    const int ready = poll(descriptors.data(), descriptors.size(), deadline.PollTimeout());
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      posix::FailFromErrno();
+      return wait_result::Failed;
+    }
+    if (self != nullptr) {
+      if (self->IsGivenUp()) return WaitAborted();
+      // A suspended thread takes no signal; it looks again once it is resumed.
+      if (self->IsSuspended()) continue;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if ((descriptors[i].revents & POLLIN) != 0 && objects[i]->Acquire()) {
+        return wait_result::Object0 + i;
+      }
+    }
+    if (ready == 0 && deadline.HasPassed()) return wait_result::Timeout;
+  }
+}
+
+std::uint32_t WaitForSingle(SyncHandle handle, std::uint32_t timeoutMs) {
+  return WaitForMultiple(1, &handle, timeoutMs);
+}
+
+bool CloseSyncHandle(SyncHandle handle) {
+  if (Handles().Remove(handle)) return true;
+  SetLastError(error::InvalidHandle);
+  return false;
+}
+
+}  // namespace plat

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Gdi.h"
+#include "platform/LastError.h"
+#include "platform/Modules.h"
+#include "platform/Resources.h"
+#include "platform/Thread.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Numbers no real resource uses, so that test programs running side by side do not meet.
+constexpr std::uint32_t kBitmapId = 990001;
+constexpr std::uint32_t kStringId = 990002;
+
+void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A 24-bit bottom-up BMP, rows padded to four bytes.
+std::string Bmp24(int width, int height, const std::vector<std::uint32_t>& topDownPixels) {
+  const int rowSize = (width * 3 + 3) / 4 * 4;
+  std::string bytes = "BM";
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(54 + rowSize * height), 4);
+  PutLittleEndian(bytes, 0, 4);
+  PutLittleEndian(bytes, 54, 4);
+  PutLittleEndian(bytes, 40, 4);
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(width), 4);
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(height), 4);
+  PutLittleEndian(bytes, 1, 2);
+  PutLittleEndian(bytes, 24, 2);
+  PutLittleEndian(bytes, 0, 4);
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(rowSize * height), 4);
+  for (int i = 0; i < 4; ++i) PutLittleEndian(bytes, 0, 4);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) PutLittleEndian(bytes, topDownPixels[static_cast<std::size_t>(y) * width + x], 3);
+    bytes.append(static_cast<std::size_t>(rowSize - width * 3), '\0');
+  }
+  return bytes;
+}
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(resources_); }
+  void TearDown() override {
+    for (const fs::path& written : written_) fs::remove(written);
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = resources_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    written_.push_back(path);
+  }
+
+  const fs::path resources_ = fs::path(plat::ExecutableDirectory()) / "res";
+  std::vector<fs::path> written_;
+};
+
+TEST_F(ResourcesTest, BitmapsComeFromTheResFolderBesideTheExecutable) {
+  Write("bitmap_" + std::to_string(kBitmapId) + ".bmp",
+        Bmp24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000}));
+  const plat::BitmapHandle bitmap = plat::LoadBitmapResource(nullptr, kBitmapId);
+  ASSERT_NE(bitmap, nullptr);
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  ASSERT_TRUE(plat::GetBitmapSize(bitmap, width, height));
+  EXPECT_EQ(width, 3);
+  EXPECT_EQ(height, 2);
+  EXPECT_EQ(plat::GetBitmapPixels32(bitmap),
+            (std::vector<std::uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000}));
+  plat::DeleteBitmap(bitmap);
+
+  EXPECT_EQ(plat::LoadBitmapResource(nullptr, kBitmapId + 100), nullptr);
+  EXPECT_EQ(plat::LastError(), plat::error::ResourceNotFound);
+}
+
+TEST_F(ResourcesTest, StringsComeFromStringsIniCutToTheBuffer) {
+  // Another test program may use strings.ini at the same time: only this key is ours.
+  const fs::path strings = resources_ / "strings.ini";
+  if (fs::exists(strings)) GTEST_SKIP() << "a strings.ini of another test is in place";
+  Write("strings.ini", "[Strings]\n" + std::to_string(kStringId) + "=Velmora\n");
+  char buffer[16] = {};
+  EXPECT_EQ(plat::LoadStringResource(nullptr, kStringId, buffer, sizeof buffer), 7u);
+  EXPECT_STREQ(buffer, "Velmora");
+  char small[4] = {};
+  EXPECT_EQ(plat::LoadStringResource(nullptr, kStringId, small, sizeof small), 3u);
+  EXPECT_STREQ(small, "Vel");
+  EXPECT_EQ(plat::LoadStringResource(nullptr, kStringId + 1, buffer, sizeof buffer), 0u);
+}
+
+TEST(ThreadTest, DetachedThreadsRunAtAnyPriorityAskedFor) {
+  std::atomic<int> ran{0};
+  ASSERT_TRUE(plat::StartDetachedThread([&] { ++ran; }, plat::thread_priority::TimeCritical));
+  ASSERT_TRUE(plat::StartDetachedThread([&] { ++ran; }, plat::thread_priority::Normal));
+  EXPECT_FALSE(plat::StartDetachedThread({}, plat::thread_priority::Normal));
+  for (int i = 0; i < 500 && ran < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ran, 2);
+}
+
+}  // namespace
