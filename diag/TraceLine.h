@@ -17,3 +17,5 @@ extern constinit ITraceHelper g_TraceHelper;
 // Takes no lock: the trace object accepts writes from any thread.
 [[gnu::format(printf, 1, 2)]] void TraceLine(const char* format, ...);
 [[gnu::format(printf, 2, 3)]] void TraceLineInColor(std::uint32_t color, const char* format, ...);
+// The same for the thread route's warnings, handed to the trace object as a message.
+[[gnu::format(printf, 1, 2)]] void TraceWarning(const char* format, ...);
