@@ -1,0 +1,108 @@
+// How the game application hands window messages on: to the user-interface root first, then
+// to the input controller, and the few keys that the application handles itself.
+
+#include "chat/ChatWindowHost.h"
+#include "host/Global.h"
+#include "interfaces/Controller.h"
+#include "interfaces/MapView.h"
+#include "interfaces/UserInterface.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "shell/GameApp.h"
+#include "shell/WindowProcedure.h"
+#include "world/MapLoader.h"
+
+namespace {
+
+// The game application's command that switches between windowed and full-screen.
+constexpr int kCommandToggleFullScreen = 1016;
+
+// Messages the user-interface root never sees: paint (it draws in the frame step) and 126.
+constexpr std::uint32_t kMessageNotForRoot = 126;
+
+// The resource download component's notifications (a finished download, the multimedia
+// files ready). Left to the download work; nothing needs them yet.
+void OnResourceDownloadNotification(std::uint32_t, plat::WParam, plat::LParam) {}
+
+// Mouse messages reach the controller only over a cell of the map.
+using MouseOperation = int (IController::*)(plat::WParam, plat::LParam);
+
+MouseOperation MouseOperationOf(std::uint32_t message) {
+  switch (message) {
+    case plat::msg::MouseMove:
+      return &IController::OnMouseMove;
+    case plat::msg::LButtonDown:
+      return &IController::OnLButtonDown;
+    case plat::msg::LButtonUp:
+      return &IController::OnLButtonUp;
+    case plat::msg::RButtonDown:
+      return &IController::OnRButtonDown;
+    case plat::msg::RButtonUp:
+      return &IController::OnRButtonUp;
+    default:
+      return nullptr;
+  }
+}
+
+// The keys the application takes when the controller leaves them.
+void OnHotKey(CGameApp& app, plat::WParam key) {
+  if (key == plat::vk::F11) app.OnCommand(kCommandToggleFullScreen, 0, 0);
+}
+
+}  // namespace
+
+int CGameApp::OnWindowMessage(const WindowMessage& message) {
+  if (message.message == plat::msg::MouseMove) {
+    const bool otherWindow = message.window != g.m_hWnd;
+    if (otherWindow) g_bAppActive = 1;
+    GetChatWindowHost()->SetInIndependentChat(otherWindow);
+  }
+  if (message.message == plat::msg::Move && message.window == g.m_hWnd) {
+    if (const plat::WindowHandle chatWindow = GetChatWindowHost()->GetWindow()) {
+      plat::PostWindowMessage(chatWindow, kChatWindowReposition, 0, 0);
+    }
+  }
+
+  if (IUserInterfaceRoot* root = g.m_pUIRoot;
+      root != nullptr && message.message != plat::msg::Paint &&
+      message.message != kMessageNotForRoot) {
+    if (root->OnWindowMessage(message.message, message.wParam, message.lParam) == 0) return 0;
+  }
+
+  IController* const controller = g.GetController();
+  if (const MouseOperation operation = MouseOperationOf(message.message)) {
+    MapCell cell;
+    if (controller != nullptr && g_MapLoader.IsCursorOnMap(&cell)) {
+      (controller->*operation)(message.wParam, message.lParam);
+    }
+    return 0;
+  }
+  switch (message.message) {
+    case plat::msg::KeyDown:
+      // Without a controller nothing has taken the key.
+      if (controller == nullptr || controller->OnKeyDown(message.wParam, message.lParam) != 0) {
+        OnHotKey(*this, message.wParam);
+      }
+      break;
+    case plat::msg::KeyUp:
+      if (controller != nullptr) controller->OnKeyUp(message.wParam, message.lParam);
+      break;
+    case plat::msg::SysKeyUp:
+      // Alt+Enter.
+      if (message.wParam == plat::vk::Return) OnCommand(kCommandToggleFullScreen, 0, 0);
+      break;
+    case game_message::ControllerNotice:
+      if (controller != nullptr) {
+        controller->OnCommand(controller_command::WindowMessage4026,
+                              static_cast<std::intptr_t>(message.wParam), message.lParam);
+      }
+      break;
+    case game_message::DownloadFinished:
+    case game_message::MultimediaReady:
+      OnResourceDownloadNotification(message.message, message.wParam, message.lParam);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
