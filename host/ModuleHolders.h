@@ -41,6 +41,8 @@ class ITrace;
 
 class CCrashDumpHolder : public CModuleHolder<ICrashDump, modules::kCrashDump> {
  public:
+  // The component comes at static initialisation, so that it can catch faults from the start.
+  CCrashDumpHolder() { Create(); }
   bool Create();
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "diag/CrashReportSettings.h"
+#include "host/Global.h"
 #include "login/LoginInfo.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -44,10 +46,15 @@ int GameMain(plat::InstanceHandle instance, plat::InstanceHandle previousInstanc
     }
   }
 
+  // From here on a crash leaves a dump, an error log and a report.
+  if (ICrashDump* crashDump = g_CrashDumpHelper.Get()) crashDump->Install(&g_CrashReportSettings);
+
   if (!MayThisCopyRun()) {
     plat::ShowMessageBox(nullptr, "对不起，不能开四个以上的相同进程!", kCaption, plat::mb::Ok);
     return 0;
   }
 
-  return RunGame(instance, previousInstance, commandLine, showCommand);
+  const int result = RunGame(instance, previousInstance, commandLine, showCommand);
+  if (ICrashDump* crashDump = g_CrashDumpHelper.Get()) crashDump->Remove(&g_CrashReportSettings);
+  return result;
 }
