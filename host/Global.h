@@ -8,8 +8,8 @@
 #include "host/ResMgrHelper.h"
 #include "interfaces/Global.h"
 #include "platform/Handles.h"
+#include "world/ClientWorld.h"
 
-class CClientWorld;
 class CGameAppBase;
 class IActor;
 class ICanvas;
@@ -99,6 +99,7 @@ class CGlobal : public IGlobal {
   int m_nMapTimer = 0;
   IEventServer* m_pEventServer = nullptr;
   ISkillManager* m_pSkill = nullptr;
+  CClientWorld m_World;
   int m_nShared1 = 0;
   int m_nShared2 = 0;
   int m_nShared3 = 0;
@@ -127,7 +128,6 @@ extern CEffectFactoryHolder g_EffectFactoryHelper;
 extern CMedicineHolder g_MedicineHelper;
 extern CWorkSkillHolder g_WorkSkillHelper;
 extern CKeywordFilterHolder g_KeywordFilterHelper;
-extern CControllerHolder g_ControllerHelper;
 extern CGameModuleHolder g_GameModuleHelper;
 extern CChatHolder g_ChatHelper;
 extern CFriendHolder g_FriendHelper;
@@ -137,4 +137,3 @@ extern CContainerHolder g_ContainerHelper;
 extern CNpcTradeHolder g_NpcTradeHelper;
 extern CClanHolder g_ClanHelper;
 extern CAccountHolder g_AccountHelper;
-extern CMapViewHolder g_MapViewHelper;

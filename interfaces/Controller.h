@@ -37,11 +37,14 @@ class IController {
   // Registers the receiver of the server messages of one main and sub type, replacing the
   // one registered before; a null receiver removes the registration. 1 on success.
   virtual int RegisterDataReceiver(int mainType, int subType, IDataReceiver* receiver) = 0;
-  // 1 while the host is dispatching window messages, 0 while it runs a frame.
+  // 1 while the host is dispatching window messages, 0 while it runs a frame. With 0 the
+  // controller delivers the server messages that g's network link received meanwhile, on
+  // the calling (main) thread.
   virtual void SetPumpingMessages(int pumping) = 0;
 
   // Hands a server message to the receiver registered for its types: the receiver's answer,
-  // or 0 when none is registered.
+  // or 0 when none is registered. A receiver may release the controller; it goes once the
+  // delivery is over, and takes no further messages meanwhile.
   virtual int DeliverMessage(int mainType, int subType, const void* body,
                              std::uint32_t length) = 0;
 

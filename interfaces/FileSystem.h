@@ -29,8 +29,10 @@ class IFile {
 // A directory of game files.
 class IFileSystem {
  public:
-  // The entry of that name: a path relative to the file system's directory, or a full path.
-  // Null when the file is not on disk and the download manager does not know it either.
+  // The entry of that name: a path relative to the file system's directory, or a full path
+  // inside it; a name that leads out of the directory ("..", another full path) is no entry.
+  // Null when the file is not on disk, the download manager does not know it either and the
+  // mode is not the micro client's.
   virtual IFile* OpenEntry(const char* name) = 0;
   virtual void Release() = 0;
 
@@ -40,8 +42,9 @@ class IFileSystem {
 
 inline constexpr int kFileSystemVersion = 1;
 
-// Modes of CreateFileSystem: 0, or 2 in the micro client. Whether entries that are not on
-// disk yet are handed out depends only on the download manager given with either.
+// Modes of CreateFileSystem: 0, or 2 in the micro client. In mode 2 every entry that is not
+// on disk yet is handed out as fetchable (with the download manager's id for it, or -1); in
+// mode 0 only those the download manager knows.
 namespace file_system_mode {
 inline constexpr int Local = 0;
 inline constexpr int Micro = 2;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class IController;
+
 // The connection under the network link.
 class INetConnection {
  public:
@@ -19,13 +21,30 @@ inline constexpr int Offline = 0;
 inline constexpr int InGame = 4;
 }  // namespace link_state
 
-// The network link to the game server, made by the game module and owned by it.
+// How messages travel between the client and the game server over TCP, in both directions:
+// each message is one frame, a 32-bit little-endian length and then that many bytes of
+// message. A message starts with three 16-bit little-endian words, main type, sub type and
+// message id (the MessageHeader of the messages the client sends), followed by its body. A
+// frame shorter than the header or longer than MaxMessageLength ends the connection.
+namespace net_frame {
+inline constexpr std::uint32_t LengthSize = 4;
+inline constexpr std::uint32_t HeaderSize = 6;
+inline constexpr std::uint32_t MaxMessageLength = 65536;
+}  // namespace net_frame
+
+// The network link to the game server, made by the game module and owned by it. It
+// receives on a thread of its own and keeps what arrives until the main thread collects it.
 class INetworkLink {
  public:
   // Sends one message (it starts with its MessageHeader); non-zero when it went out.
   virtual int Send(const void* buffer, std::uint32_t length) = 0;
   virtual INetConnection* GetConnection() = 0;
   virtual int GetLinkState() = 0;
+
+  // Hands every message received and not yet handed over, oldest first, to the controller's
+  // DeliverMessage (main type, sub type, the body after the header), on the calling thread.
+  // The number handed over.
+  virtual int DeliverReceived(IController* controller) = 0;
 
  protected:
   ~INetworkLink() = default;

@@ -36,7 +36,7 @@ MODULE_EXPORT int CreateFileSystem(int version, const char* directory, int mode,
     }
     return 0;
   }
-  *fileSystem = new CDirectoryFileSystem(directory, downloadManager);
+  *fileSystem = new CDirectoryFileSystem(directory, mode, downloadManager);
   return 1;
 }
 static_assert(std::is_same_v<decltype(&CreateFileSystem), CreateFileSystemFn>);

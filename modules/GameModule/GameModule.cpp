@@ -1,6 +1,9 @@
 // Stand-in for the game module: "CreateGameModule" (2, g) makes the network link and the
 // player's actor once; they live as long as the library. Like every game module it knows the
 // service object's layout and fills in the two fields of g that are the game module's.
+//
+// The link connects to the game server named by the keys GameServer (host) and GamePort of
+// section Option in ".\\config.ini"; while either is empty it stays offline.
 
 #include <memory>
 #include <type_traits>
@@ -10,6 +13,7 @@
 #include "interfaces/ModuleExport.h"
 #include "modules/GameModule/HeroActor.h"
 #include "modules/GameModule/NetworkLink.h"
+#include "platform/Settings.h"
 
 namespace {
 
@@ -20,11 +24,22 @@ struct GameModuleObjects {
 
 std::unique_ptr<GameModuleObjects> g_objects;
 
+void StartNetworkLink(CNetworkLink& link) {
+  char host[256] = {};
+  char port[16] = {};
+  plat::ReadProfileString("Option", "GameServer", "", host, sizeof host, ".\\config.ini");
+  plat::ReadProfileString("Option", "GamePort", "", port, sizeof port, ".\\config.ini");
+  link.Start(host, port);
+}
+
 }  // namespace
 
 MODULE_EXPORT int CreateGameModule(int version, IGlobal* global) {
   if (version != kGameModuleVersion) return 0;
-  if (!g_objects) g_objects = std::make_unique<GameModuleObjects>();
+  if (!g_objects) {
+    g_objects = std::make_unique<GameModuleObjects>();
+    StartNetworkLink(g_objects->link);
+  }
   if (global != nullptr) {
     auto& host = static_cast<CGlobal&>(*global);
     host.m_pNetLink = &g_objects->link;

@@ -1,5 +1,7 @@
 #include "modules/ThingClient/ClientThing.h"
 
+#include "host/Global.h"
+
 namespace {
 
 // A non-null pointer for a received block that happens to be empty.
@@ -18,6 +20,16 @@ const std::uint8_t* CClientThing::Block::Get(std::uint32_t* length) const {
   if (length != nullptr) *length = static_cast<std::uint32_t>(bytes.size());
   if (!received) return nullptr;
   return bytes.empty() ? &kEmpty : bytes.data();
+}
+
+void CClientThing::Release() {
+  if (m_global != nullptr) {
+    // Like every game module, the thing library knows the service object's layout.
+    if (CClientWorld* const world = static_cast<CGlobal*>(m_global)->m_pWorld) {
+      world->GetThingTable()->Remove(this);
+    }
+  }
+  delete this;
 }
 
 void CClientThing::OnPrivateContext(const void* data, std::uint32_t length) {

@@ -8,18 +8,18 @@
 // A thing of the ThingClient.dll stand-in: it keeps what the server sent it, the latest
 // private and public context and the latest main action.
 //
-// Its release only destroys it: taking it out of the world's thing table, which the world's
-// release-all loop relies on, needs the world's interface, which modules cannot reach yet.
+// Its release takes it out of the thing table of the world that g points to, as the world's
+// release-all loop relies on, and destroys it.
 class CClientThing final : public IThing {
  public:
-  CClientThing(std::uint16_t thingClassId, std::uint64_t uid)
-      : m_thingClassId(thingClassId), m_uid(uid) {}
+  CClientThing(IGlobal* global, std::uint16_t thingClassId, std::uint64_t uid)
+      : m_global(global), m_thingClassId(thingClassId), m_uid(uid) {}
 
   std::uint64_t GetUid() override { return m_uid; }
   void OnPrivateContext(const void* data, std::uint32_t length) override;
   void OnPublicContext(const void* data, std::uint32_t length) override;
   void OnMainAction(std::uint16_t messageId, const void* data, std::uint32_t length) override;
-  void Release() override { delete this; }
+  void Release() override;
 
   std::uint16_t GetThingClassID() override { return m_thingClassId; }
   const std::uint8_t* GetPrivateContext(std::uint32_t* length) override;
@@ -37,6 +37,7 @@ class CClientThing final : public IThing {
     const std::uint8_t* Get(std::uint32_t* length) const;
   };
 
+  IGlobal* const m_global;
   const std::uint16_t m_thingClassId;
   const std::uint64_t m_uid;
   Block m_privateContext;

@@ -11,6 +11,8 @@ namespace {
 
 class CThingFactory final : public IThingFactory {
  public:
+  explicit CThingFactory(IGlobal* global) : m_global(global) {}
+
   IThing* CreatePrivateThing(std::uint16_t thingClassId, std::uint32_t uidLow,
                              std::uint32_t uidHigh, const void* data,
                              std::uint32_t length) override {
@@ -30,18 +32,21 @@ class CThingFactory final : public IThingFactory {
   void Release() override { delete this; }
 
  private:
-  static std::unique_ptr<CClientThing> Create(std::uint16_t thingClassId, std::uint32_t uidLow,
-                                              std::uint32_t uidHigh) {
+  std::unique_ptr<CClientThing> Create(std::uint16_t thingClassId, std::uint32_t uidLow,
+                                       std::uint32_t uidHigh) const {
     if (thingClassId == 0) return nullptr;
-    return std::make_unique<CClientThing>(thingClassId, MakeThingUid(uidLow, uidHigh));
+    return std::make_unique<CClientThing>(m_global, thingClassId, MakeThingUid(uidLow, uidHigh));
   }
+
+  // Where the things find the world that holds them.
+  IGlobal* const m_global;
 };
 
 }  // namespace
 
-MODULE_EXPORT int CreateClientThingFactory(int version, IGlobal*, IThingFactory** factory) {
+MODULE_EXPORT int CreateClientThingFactory(int version, IGlobal* global, IThingFactory** factory) {
   if (factory == nullptr || version != kThingFactoryVersion) return 0;
-  *factory = new CThingFactory();
+  *factory = new CThingFactory(global);
   return 1;
 }
 

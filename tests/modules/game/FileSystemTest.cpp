@@ -104,8 +104,13 @@ TEST_F(FileSystemTest, WithTheDownloadManagerAMissingDirectoryIsFine) {
   IFileSystem* fileSystem =
       Create(m_directory.PathText() + "/data/grd", file_system_mode::Micro, manager);
   ASSERT_NE(fileSystem, nullptr);
-  // The stand-in manager knows no entry, so a missing file is still nothing.
-  EXPECT_EQ(fileSystem->OpenEntry("world.bmp"), nullptr);
+  // In the micro client a missing file is handed out as one to fetch; a manager without an
+  // index knows no id for it.
+  IFile* missing = fileSystem->OpenEntry("world.bmp");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_NE(missing->IsFetchable(), 0);
+  EXPECT_EQ(missing->GetEntryId(), -1);
+  missing->Release();
   fileSystem->Release();
   release(manager);
 }

@@ -1,0 +1,171 @@
+// Server messages over the game module's network link: framing in both directions, delivery
+// through the input controller on the main thread, and a controller released by its own
+// receiver.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "interfaces/GameModule.h"
+#include "platform/Clock.h"
+#include "platform/Socket.h"
+#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/TestDirectory.h"
+#include "tests/world/WorldTestSupport.h"
+
+namespace world_test {
+namespace {
+
+constexpr std::uint32_t kPatienceMs = 10000;
+
+std::string Frame(std::uint16_t mainType, std::uint16_t subType, const std::string& body) {
+  const std::string message = U16(mainType) + U16(subType) + U16(0) + body;
+  return U32(static_cast<std::uint32_t>(message.size())) + message;
+}
+
+// Waits for the condition, giving up after a generous time.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  const std::uint32_t start = plat::TickCount();
+  while (!condition()) {
+    if (plat::TickCount() - start > kPatienceMs) return false;
+    plat::SleepMs(5);
+  }
+  return true;
+}
+
+class RecordingReceiver final : public IDataReceiver {
+ public:
+  int OnReceived(const void* body, std::uint32_t length) override {
+    bodies.emplace_back(static_cast<const char*>(body), length);
+    thread = std::this_thread::get_id();
+    return 1;
+  }
+  std::vector<std::string> bodies;
+  std::thread::id thread;
+};
+
+// The game module and the input controller of the install tree, with the game server
+// setting pointing at a local listener (or nowhere).
+class NetworkLinkTest : public ::testing::Test {
+ protected:
+  void StartGameModule(bool withServer) {
+    ASSERT_TRUE(m_server.Listen(0));
+    if (withServer) {
+      m_directory.Write("config.ini", "[Option]\nGameServer=127.0.0.1\nGamePort=" +
+                                          std::to_string(m_server.Port()) + "\n");
+    }
+    const auto createGame = m_gameModule.Export<CreateGameModuleFn>("CreateGameModule");
+    const auto createController = m_controllerLibrary.Export<dllCreateControllerFn>(
+        "dllCreateController");
+    ASSERT_NE(createGame, nullptr);
+    ASSERT_NE(createController, nullptr);
+    ASSERT_NE(createGame(kGameModuleVersion, &g), 0);
+    ASSERT_NE(g.m_pNetLink, nullptr);
+    ASSERT_NE(createController(&g, &m_controller), 0);
+  }
+
+  void TearDown() override {
+    if (m_controller != nullptr) m_controller->Release();
+    m_peer.Shutdown();
+    // The link lives in the game module's library, which goes with the test.
+    g.m_pNetLink = nullptr;
+    g.m_pActor = nullptr;
+  }
+
+  // Ends frames until the receiver has what it waits for.
+  bool DeliverUntil(const RecordingReceiver& receiver, std::size_t count) {
+    return WaitFor([&] {
+      m_controller->SetPumpingMessages(0);
+      return receiver.bodies.size() >= count;
+    });
+  }
+
+  velmora::test::TestDirectory m_directory{/*enter=*/true};
+  plat::TcpListener m_server;
+  plat::TcpConnection m_peer;
+  velmora::test::ModuleLibrary m_gameModule{"GameModule.dll"};
+  velmora::test::ModuleLibrary m_controllerLibrary{"Controller.dll"};
+  IController* m_controller = nullptr;
+};
+
+TEST_F(NetworkLinkTest, ServerMessagesReachTheirReceiversOnTheMainThreadAtAFramesEnd) {
+  StartGameModule(true);
+  ASSERT_TRUE(m_server.Accept(m_peer, kPatienceMs));
+  ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() != 0; }));
+  EXPECT_NE(g.m_pNetLink->GetLinkState(), link_state::InGame);
+
+  RecordingReceiver changeMap;
+  RecordingReceiver countFee;
+  m_controller->RegisterDataReceiver(5, 4, &changeMap);
+  m_controller->RegisterDataReceiver(5, 11, &countFee);
+  const std::string frames = Frame(5, 4, "first") + Frame(6, 4, "other main type") +
+                             Frame(5, 11, "") + Frame(5, 4, std::string("se\0nd", 5));
+  ASSERT_TRUE(m_peer.SendAll(frames.data(), frames.size()));
+
+  ASSERT_TRUE(DeliverUntil(changeMap, 2));
+  EXPECT_EQ(changeMap.bodies,
+            (std::vector<std::string>{"first", std::string("se\0nd", 5)}));
+  EXPECT_EQ(changeMap.thread, std::this_thread::get_id());
+  EXPECT_EQ(countFee.bodies, std::vector<std::string>{""});
+  // Pumping window messages delivers nothing.
+  ASSERT_TRUE(m_peer.SendAll(Frame(5, 4, "third").data(), Frame(5, 4, "third").size()));
+  plat::SleepMs(100);
+  m_controller->SetPumpingMessages(1);
+  EXPECT_EQ(changeMap.bodies.size(), 2u);
+  ASSERT_TRUE(DeliverUntil(changeMap, 3));
+
+  // The client's messages go out in the same framing.
+  const std::string leave("\x05\x00\x05\x00\x2A\x10", 6);
+  EXPECT_NE(g.m_pNetLink->Send(leave.data(), static_cast<std::uint32_t>(leave.size())), 0);
+  std::string received(4 + leave.size(), '\0');
+  ASSERT_TRUE(m_peer.ReceiveAll(received.data(), received.size()));
+  EXPECT_EQ(received, U32(6) + leave);
+}
+
+TEST_F(NetworkLinkTest, AFrameShorterThanItsHeaderEndsTheConnection) {
+  StartGameModule(true);
+  ASSERT_TRUE(m_server.Accept(m_peer, kPatienceMs));
+  const std::string broken = U32(3) + "abc";
+  ASSERT_TRUE(m_peer.SendAll(broken.data(), broken.size()));
+  EXPECT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() == 0; }));
+  EXPECT_EQ(g.m_pNetLink->GetLinkState(), link_state::Offline);
+  EXPECT_EQ(g.m_pNetLink->Send("\x05\x00\x05\x00\x01\x00", 6), 0);
+}
+
+TEST_F(NetworkLinkTest, WithoutAServerSettingTheLinkStaysOffline) {
+  StartGameModule(false);
+  EXPECT_FALSE(m_server.Accept(m_peer, 200));
+  EXPECT_EQ(g.m_pNetLink->GetConnection()->IsConnected(), 0);
+  EXPECT_EQ(g.m_pNetLink->Send("\x05\x00\x05\x00\x01\x00", 6), 0);
+  m_controller->SetPumpingMessages(0);
+}
+
+// A receiver that releases the controller and then offers it one more message.
+class ReleasingReceiver final : public IDataReceiver {
+ public:
+  int OnReceived(const void*, std::uint32_t) override {
+    controller->Release();
+    forwarded = controller->DeliverMessage(5, 2, "x", 1);
+    return 1;
+  }
+  IController* controller = nullptr;
+  int forwarded = -1;
+};
+
+TEST_F(NetworkLinkTest, AReceiverMayReleaseTheControllerWhileItDelivers) {
+  StartGameModule(false);
+  ReleasingReceiver releasing;
+  RecordingReceiver later;
+  releasing.controller = m_controller;
+  m_controller->RegisterDataReceiver(5, 4, &releasing);
+  m_controller->RegisterDataReceiver(5, 2, &later);
+  EXPECT_EQ(m_controller->DeliverMessage(5, 4, "go", 2), 1);
+  m_controller = nullptr;  // gone once the delivery was over
+  EXPECT_EQ(releasing.forwarded, 0);
+  EXPECT_TRUE(later.bodies.empty());
+}
+
+}  // namespace
+}  // namespace world_test

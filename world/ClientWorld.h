@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "interfaces/EventServer.h"
+#include "world/DataReceivers.h"
+
+class IThing;
+
+// The game things of the current map, keyed by their uid. Every thing's release takes it
+// out of the table again (through the world that g points to).
+class IThingTable {
+ public:
+  // Releases every thing.
+  virtual void ReleaseAll() = 0;
+  virtual IThing* Find(std::uint32_t uidLow, std::uint32_t uidHigh) = 0;
+  // Adds the thing under its own uid; 0 (nothing added) for null or when a thing of that uid
+  // is in the table already, which stays.
+  virtual int Add(IThing* thing) = 0;
+  // Takes the thing out when it is the one in the table under its uid; 1 when it was.
+  virtual int Remove(IThing* thing) = 0;
+  // Takes out whatever thing has the uid; the number taken out.
+  virtual int RemoveByUid(std::uint32_t uidLow, std::uint32_t uidHigh) = 0;
+  // Every thing, in a list the table owns and refills on each call.
+  virtual const std::vector<IThing*>& ListAll() = 0;
+  // Forgets every thing without releasing it.
+  virtual void ForgetAll() = 0;
+  virtual ~IThingTable() = default;
+};
+
+class CThingTable final : public IThingTable {
+ public:
+  CThingTable();
+
+  void ReleaseAll() override;
+  IThing* Find(std::uint32_t uidLow, std::uint32_t uidHigh) override;
+  int Add(IThing* thing) override;
+  int Remove(IThing* thing) override;
+  int RemoveByUid(std::uint32_t uidLow, std::uint32_t uidHigh) override;
+  const std::vector<IThing*>& ListAll() override;
+  void ForgetAll() override;
+
+ private:
+  std::unordered_map<std::uint64_t, IThing*> m_things;
+  std::vector<IThing*> m_list;
+};
+
+// Ids of the events the world subscribes to.
+namespace world_event {
+// The server announces a map change: four 32-bit values a, c, d and the map id.
+inline constexpr std::uint16_t MapChangeAnnounced = 4257;
+inline constexpr std::int32_t MapChangeSourceType = 3;
+inline constexpr std::uint16_t Idle = 2;
+inline constexpr std::int32_t IdleSourceType = 13;
+}  // namespace world_event
+
+// The world of the current map: its things, the receivers of the server's world messages
+// and the sinks of the map-change announcement. It lives inside g; the modules reach it
+// through g's world pointer, which the map loader drops when the game ends.
+class CClientWorld {
+ public:
+  CClientWorld() = default;
+  CClientWorld(const CClientWorld&) = delete;
+  CClientWorld& operator=(const CClientWorld&) = delete;
+
+  // Registers the receivers with g's input controller and the sinks with g's event server,
+  // and starts g's map timer value. 1.
+  int Create();
+
+  // Releases every thing, or only forgets them while the things are marked as not owned.
+  virtual void ClearThings();
+  virtual void OnNotify(int, int, int) {}
+  virtual IThingTable* GetThingTable() { return &m_ThingTable; }
+  // The map loader's current map id.
+  virtual int GetMapID();
+  virtual void SetThingsNotOwned(std::uint8_t notOwned) { m_bThingsNotOwned = notOwned; }
+  virtual ~CClientWorld() = default;
+
+ private:
+  // Event 4257: prepares the announced map's files.
+  class CAnnouncementSink final : public IEventSink {
+   public:
+    void OnEvent(IEvent* event) override;
+  };
+  // Event 2 of source type 13: nothing to do.
+  class CIdleSink final : public IEventSink {
+   public:
+    void OnEvent(IEvent*) override {}
+  };
+
+  CThingTable m_ThingTable;
+  std::uint8_t m_bThingsNotOwned = 0;
+  CMainActionDataReceiver m_MainActionReceiver;
+  CPrivateContextDataReceiver m_PrivateContextReceiver;
+  CPublicContextDataReceiver m_PublicContextReceiver;
+  CChangeMapDataReceiver m_ChangeMapReceiver;
+  CAnnouncementSink m_AnnouncementSink;
+  CIdleSink m_IdleSink;
+  CCountFeeDataReceiver m_CountFeeReceiver;
+};

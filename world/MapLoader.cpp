@@ -1,0 +1,364 @@
+#include "world/MapLoader.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diag/TraceLine.h"
+#include "host/Global.h"
+#include "interfaces/ConfigManager.h"
+#include "interfaces/DownloadManager.h"
+#include "interfaces/LoginInfo.h"
+#include "interfaces/NetworkLink.h"
+#include "interfaces/ResFileLoader.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+#include "world/ClientWorld.h"
+#include "world/DataArchive.h"
+
+namespace {
+
+// How long a micro client waits for its map files, and how often it looks.
+constexpr std::uint32_t kMicroWaitLimitMs = 30000;
+constexpr std::uint32_t kMicroWaitStepMs = 1000;
+// The pause between telling the server that the player leaves and quitting.
+constexpr std::uint32_t kLeavePauseMs = 10000;
+constexpr std::size_t kLeaveMessageBufferSize = 256;
+// The working directory handed to the download manager, in UTF-8, terminator included.
+constexpr std::size_t kUtf8DirectorySize = 256;
+// A map file requested before the change: the resource file loader awaits it.
+constexpr std::int32_t kMapFilePriority = 0;
+
+constexpr plat::Rect kMinimapRect{650, 0, 800, 150};
+constexpr const char* kGridDirectory = "Data\\res\\grd";
+constexpr const char* kMicroMapDirectory = "data\\map";
+
+struct FileReleaser {
+  void operator()(IFile* file) const { file->Release(); }
+};
+using FilePtr = std::unique_ptr<IFile, FileReleaser>;
+
+FilePtr OpenEntry(IFileSystem* fileSystem, const char* name) {
+  return FilePtr(fileSystem != nullptr ? fileSystem->OpenEntry(name) : nullptr);
+}
+
+// True when the entry may still have to be fetched and cannot be read yet.
+bool IsMissing(IFile* file) {
+  return file != nullptr && file->IsFetchable() != 0 && file->Open("rb") == 0;
+}
+
+// Formats into the fixed-size buffer, cutting what does not fit.
+[[gnu::format(printf, 3, 4)]] void FormatPath(char* buffer, std::size_t size, const char* format,
+                                              ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(buffer, size, format, arguments);
+  va_end(arguments);
+}
+
+// The paths of one map's files under g's working directory.
+struct MapPaths {
+  MapPaths(const MapInfoRecord& record, bool micro) {
+    const char* const workDir = g.m_szWorkDir;
+    FormatPath(map, sizeof map, "%s/Data/map/%s", workDir, record.mapfile);
+    FormatPath(mai, sizeof mai, "%s/Data/map/%s", workDir, record.maifile);
+    FormatPath(minimap, sizeof minimap, "%s/Data/res/grd/%s", workDir, record.minimapfile);
+    FormatPath(worldMap, sizeof worldMap, "%s/Data/res/grd/%s", workDir, record.worldmapfile);
+    FormatPath(gridDirectory, sizeof gridDirectory, "%s/Data/res/grd", workDir);
+    if (micro) {
+      FormatPath(mapDirectory, sizeof mapDirectory, "%s", kMicroMapDirectory);
+    } else {
+      FormatPath(mapDirectory, sizeof mapDirectory, "%s/Data/map", workDir);
+    }
+    FormatPath(package, sizeof package, "%s.fsp", record.minimapfile);
+  }
+
+  char map[260] = {};
+  char mai[260] = {};
+  char minimap[260] = {};
+  char worldMap[260] = {};
+  char gridDirectory[260] = {};
+  char mapDirectory[260] = {};
+  char package[256] = {};
+};
+
+// The file systems of one map change, made through g's holder. The holder keeps the
+// library and the newest file system it made: the older ones are released here, the newest
+// through the holder.
+class CMapFileSystems {
+ public:
+  CMapFileSystems() = default;
+  CMapFileSystems(const CMapFileSystems&) = delete;
+  CMapFileSystems& operator=(const CMapFileSystems&) = delete;
+  ~CMapFileSystems() {
+    if (m_opened.empty()) return;
+    m_opened.pop_back();
+    for (IFileSystem* fileSystem : m_opened) fileSystem->Release();
+    g.m_FileSystemHelper.Release();
+  }
+
+  IFileSystem* Open(const char* directory, int mode, IDownloadManager* downloads) {
+    if (!g.m_FileSystemHelper.Create(directory, mode, g.m_TraceHelper.GetTrace(), downloads)) {
+      return nullptr;
+    }
+    IFileSystem* const fileSystem = g.m_FileSystemHelper.Get();
+    m_opened.push_back(fileSystem);
+    return fileSystem;
+  }
+
+ private:
+  std::vector<IFileSystem*> m_opened;
+};
+
+// The part of the map in view around the point: the game area's size, moved right and down
+// where it would start left of or above the map.
+plat::Rect ViewRectAround(std::int32_t x, std::int32_t y) {
+  const bool small = g.GetClientType() == 1;
+  const std::int32_t width = small ? 800 : 1024;
+  const std::int32_t height = small ? 600 : 768;
+  plat::Rect view{x - width / 2, y - height / 2, 0, 0};
+  view.right = view.left + width;
+  view.bottom = view.top + height;
+  if (view.left < 0) {
+    view.right -= view.left;
+    view.left = 0;
+  }
+  if (view.top < 0) {
+    view.bottom -= view.top;
+    view.top = 0;
+  }
+  return view;
+}
+
+// g's working directory in UTF-8, cut at a character boundary to fit the download manager's
+// buffer.
+std::string Utf8WorkingDirectory() {
+  std::string directory = plat::GbkToUtf8(g.m_szWorkDir);
+  if (directory.size() >= kUtf8DirectorySize) {
+    std::size_t end = kUtf8DirectorySize - 1;
+    while (end > 0 && (static_cast<unsigned char>(directory[end]) & 0xC0) == 0x80) --end;
+    directory.resize(end);
+  }
+  return directory;
+}
+
+CMapLoaderEnvironment& DefaultEnvironment() {
+  static CMapLoaderEnvironment environment;
+  return environment;
+}
+
+}  // namespace
+
+std::uint32_t CMapLoaderEnvironment::TickCount() { return plat::TickCount(); }
+
+void CMapLoaderEnvironment::Sleep(std::uint32_t milliseconds) { plat::SleepMs(milliseconds); }
+
+IResFileLoader* CMapLoaderEnvironment::GetResFileLoader() { return g.GetResFileLoader(); }
+
+void CMapLoader::SetEnvironment(CMapLoaderEnvironment* environment) {
+  m_pEnvironment = environment;
+}
+
+CMapLoaderEnvironment& CMapLoader::Environment() const {
+  return m_pEnvironment != nullptr ? *m_pEnvironment : DefaultEnvironment();
+}
+
+int CMapLoader::ChangeMap(std::int32_t mapId, std::int32_t x, std::int32_t y) {
+  if (CClientWorld* const world = g.m_pWorld) world->ClearThings();
+  ReleaseMapView();
+  if (LoadMap(mapId, x, y) != 0) {
+    if (ITimerAxis* const timerAxis = g.m_TimerAxisHelper.Get()) {
+      g.m_nMapTimer = static_cast<int>(timerAxis->GetTime());
+    }
+    return 1;
+  }
+  plat::ShowMessageBox(nullptr, "LoadMap() failed", "ERROR!", plat::mb::Ok);
+  UnloadMap();
+  return 0;
+}
+
+int CMapLoader::LoadMap(std::int32_t mapId, std::int32_t x, std::int32_t y) {
+  IConfigManager* const config = g.m_pConfigManager;
+  const MapInfoRecord* const record = config != nullptr ? config->FindMapInfo(mapId) : nullptr;
+  ILoginInfo* const login = g.GetLoginInfo();
+  if (record == nullptr || login == nullptr) return 0;
+  const bool micro = login->IsMicro() != 0;
+  CMapLoaderEnvironment& environment = Environment();
+  IResFileLoader* const loader = environment.GetResFileLoader();
+  if (micro && loader == nullptr) return 0;
+
+  const MapPaths paths(*record, micro);
+  IDownloadManager* const downloads = g.m_ResMgrHelper.GetDownloadManager();
+  CMapFileSystems fileSystems;
+  IFileSystem* const mapFiles =
+      micro ? fileSystems.Open(paths.mapDirectory, file_system_mode::Micro, downloads)
+            : fileSystems.Open(paths.mapDirectory, file_system_mode::Local, nullptr);
+  if (mapFiles == nullptr) return 0;
+  FilePtr worldMap = OpenEntry(mapFiles, record->worldmapfile);
+  FilePtr map = OpenEntry(mapFiles, record->mapfile);
+  FilePtr mai = OpenEntry(mapFiles, record->maifile);
+
+  if (micro) {
+    const std::uint32_t start = environment.TickCount();
+    IFileSystem* const gridFiles =
+        fileSystems.Open(kGridDirectory, file_system_mode::Micro, downloads);
+    worldMap.reset();
+    if (gridFiles != nullptr) {
+      worldMap = OpenEntry(gridFiles, paths.worldMap);
+      FilePtr package = OpenEntry(gridFiles, paths.package);
+      if (downloads != nullptr && !WaitForFile(package.get(), start, loader)) return 0;
+      if (package != nullptr && downloads != nullptr &&
+          downloads->IsEntryLocal(package->GetEntryId())) {
+        downloads->AddPackage(package->GetEntryId(), Utf8WorkingDirectory().c_str(), 0);
+        package.reset();
+      }
+      for (IFile* const file : {worldMap.get(), map.get(), mai.get()}) {
+        if (!WaitForFile(file, start, loader)) return 0;
+      }
+    }
+  }
+
+  const plat::Rect view = ViewRectAround(x, y);
+  ReleaseMapView();
+  const MapViewArguments arguments{.mapFile = map.get(),
+                                   .maiFile = mai.get(),
+                                   .worldMapFile = worldMap.get(),
+                                   .gridDirectory = paths.gridDirectory,
+                                   .mapName = record->mapname,
+                                   .viewRect = &view,
+                                   .minimapRect = &kMinimapRect,
+                                   .minimapPath = paths.minimap,
+                                   .useDynamic = record->usedynamic,
+                                   .minimapRate = record->minimaprate,
+                                   .itemFactory = g.m_pItemFactory,
+                                   .trace = g.m_TraceHelper.GetTrace()};
+  if (!m_MapViewHelper.Create(arguments, &g)) {
+    TraceLineInColor(kTraceColorError, "Load Map (MAP ID = %d[%s])FAILED!", mapId,
+                     record->mapname);
+    return 0;
+  }
+  g.m_pMapView = m_MapViewHelper.Get();
+  g.m_pUIRoot = g.m_pMapView->GetUserInterfaceRoot();
+  m_nMapID = mapId;
+  return 1;
+}
+
+bool CMapLoader::WaitForFile(IFile* file, std::uint32_t start, IResFileLoader* loader) {
+  CMapLoaderEnvironment& environment = Environment();
+  while (IsMissing(file)) {
+    loader->RequestFile(file->GetEntryId(), kMapFilePriority);
+    if (environment.TickCount() - start > kMicroWaitLimitMs) {
+      LeaveGame();
+      return false;
+    }
+    environment.Sleep(kMicroWaitStepMs);
+  }
+  return true;
+}
+
+void CMapLoader::ReleaseMapView() {
+  m_MapViewHelper.Release();
+  g.m_pMapView = nullptr;
+  // The root belongs to the view.
+  g.m_pUIRoot = nullptr;
+}
+
+void CMapLoader::UnloadMap() {
+  if (m_bLeaving != 0) {
+    // The game is being left: the things stay with their modules.
+    m_bLeaving = 0;
+    g.m_World.SetThingsNotOwned(1);
+    return;
+  }
+  g.m_World.ClearThings();
+  g.m_pWorld = nullptr;
+  m_ControllerHelper.Release();
+  ReleaseMapView();
+  g_ItemFactoryHelper.Release();
+  g.m_pItemFactory = nullptr;
+}
+
+void CMapLoader::LeaveGame() {
+  if (ITeamClient* const team = g.GetTeamClient()) team->NotifyLeave();
+  INetworkLink* const link = g.m_pNetLink;
+  INetConnection* const connection = link != nullptr ? link->GetConnection() : nullptr;
+  if (connection != nullptr && connection->IsConnected() != 0) {
+    std::array<std::uint8_t, kLeaveMessageBufferSize> buffer{};
+    CDataArchive archive(buffer.data(), static_cast<int>(buffer.size()));
+    const MessageHeader header(server_message::LeaveGame);
+    archive.Write(&header, sizeof header);
+    link->Send(buffer.data(), static_cast<std::uint32_t>(archive.GetBufferOffset()));
+    if (IController* const controller = GetController()) controller->SetMapChanging(0);
+  }
+  Environment().Sleep(kLeavePauseMs);
+  plat::PostWindowMessage(g.m_hWnd, plat::msg::Quit, 0, 0);
+  plat::PostQuit(0);
+  if (IController* const controller = GetController()) controller->SetPumpingMessages(1);
+  m_bLeaving = 1;
+}
+
+int CMapLoader::PrepareMapFiles(std::int32_t a, std::int32_t mapId, std::int32_t c,
+                                std::int32_t d) {
+  IResFileLoader* const loader = Environment().GetResFileLoader();
+  ILoginInfo* const login = g.GetLoginInfo();
+  if (loader == nullptr || login == nullptr) return 0;
+  IConfigManager* const config = g.m_pConfigManager;
+  const MapInfoRecord* const record = config != nullptr ? config->FindMapInfo(mapId) : nullptr;
+  if (login->IsMicro() == 0 || record == nullptr) {
+    loader->SetPendingMapChange(a, mapId, c, d);
+    loader->SendMapReady();
+    return 1;
+  }
+
+  const MapPaths paths(*record, true);
+  IDownloadManager* const downloads = g.m_ResMgrHelper.GetDownloadManager();
+  CMapFileSystems fileSystems;
+  IFileSystem* const mapFiles =
+      fileSystems.Open(paths.mapDirectory, file_system_mode::Micro, downloads);
+  if (mapFiles == nullptr) return 0;
+  FilePtr worldMap = OpenEntry(mapFiles, record->worldmapfile);
+  FilePtr map = OpenEntry(mapFiles, record->mapfile);
+  FilePtr mai = OpenEntry(mapFiles, record->maifile);
+  if (IFileSystem* const gridFiles =
+          fileSystems.Open(kGridDirectory, file_system_mode::Local, downloads)) {
+    worldMap = OpenEntry(gridFiles, paths.worldMap);
+  }
+
+  int pending = 0;
+  for (IFile* const file : {worldMap.get(), map.get(), mai.get()}) {
+    if (!IsMissing(file)) continue;
+    loader->RequestFile(file->GetEntryId(), kMapFilePriority);
+    loader->SetNotifyWhenDone(1);
+    ++pending;
+  }
+  worldMap.reset();
+  map.reset();
+  mai.reset();
+  loader->SetPendingMapChange(a, mapId, c, d);
+  if (pending == 0) loader->SendMapReady();
+  return 1;
+}
+
+bool CMapLoader::IsCursorOnMap(MapCell* cell) {
+  IMapView* const mapView = g.m_pMapView;
+  if (mapView == nullptr || plat::GetActiveWindow() != g.m_hWnd) return false;
+  plat::Point cursor;
+  plat::GetCursorPosition(cursor);
+  plat::ScreenToClient(g.m_hWnd, cursor);
+  // The view fills the client area from its top left corner.
+  const plat::Rect view = mapView->GetViewRect();
+  if (cursor.x < 0 || cursor.y < 0 || cursor.x >= view.right - view.left ||
+      cursor.y >= view.bottom - view.top) {
+    return false;
+  }
+  mapView->PointToCell(MapPoint{cursor.x, cursor.y}, cell);
+  return mapView->IsCellValid(cell) != 0;
+}
