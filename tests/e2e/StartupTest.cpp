@@ -203,8 +203,8 @@ TEST_F(GameRunTest, TheLoginSecretsReachNoFileAndNoOutput) {
 }
 
 TEST_F(GameRunTest, AWorkingDirectoryThatCannotBeWrittenLeavesTheTraceOnStandardError) {
-  const fs::path directory = tree_.Path() / "readonly";
-  fs::create_directory(directory);
+  // The install tree itself, with its data, made read-only.
+  const fs::path directory = tree_.Path();
   fs::permissions(directory, fs::perms::owner_write | fs::perms::group_write |
                                  fs::perms::others_write, fs::perm_options::remove);
   std::vector<std::string> words = {Game(), "-h", "kestrilmoundvaport"};

@@ -4,11 +4,11 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpugixml-dev libfreetype-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev fonts-wqy-zenhei
-  xvfb xauth x11-utils xdotool imagemagick lldb python3
+  xvfb xauth x11-utils xfonts-base xdotool imagemagick lldb python3
 )
 
 missing=()
