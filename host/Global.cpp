@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "world/MapLoader.h"
+#include "world/ResFileLoader.h"
 
 // The holders come before g: static destruction runs in reverse, so g's destructor still
 // finds them.
@@ -71,8 +72,8 @@ bool CGlobal::Create(plat::InstanceHandle, const char* workingDirectory,
   const bool micro = loginInfo->IsMicro() != 0;
   if (micro) {
     TraceLine("Start m_ResFileLoader.Create");
-    // The resource file loader of the micro client is not part of this build yet.
-    return Fail("Create g_ResFileLoader Failed!");
+    if (g_ResFileLoader.Create() == 0) return Fail("Create g_ResFileLoader Failed!");
+    TraceLine("Finish g_ResFileLoader.Create");
   }
 
   TraceLine("Start m_ResMgrHelper.Create");
@@ -238,4 +239,4 @@ int CGlobal::GetClientType() { return m_nClientType; }
 int CGlobal::GetShared3() { return m_nShared3; }
 void CGlobal::SetShared3(int value) { m_nShared3 = value; }
 
-IResFileLoader* CGlobal::GetResFileLoader() { return nullptr; }
+IResFileLoader* CGlobal::GetResFileLoader() { return &g_ResFileLoader; }

@@ -32,6 +32,15 @@ inline constexpr std::uint32_t HeaderSize = 6;
 inline constexpr std::uint32_t MaxMessageLength = 65536;
 }  // namespace net_frame
 
+// The server's messages of this main and sub type are events for the client: the game module
+// fires the message id as an event of SourceType with the body as its data, on the thread
+// that collects the received messages.
+namespace net_event {
+inline constexpr std::uint16_t MainType = 5;
+inline constexpr std::uint16_t SubType = 3;
+inline constexpr std::int32_t SourceType = 3;
+}  // namespace net_event
+
 // The network link to the game server, made by the game module and owned by it. It
 // receives on a thread of its own and keeps what arrives until the main thread collects it.
 class INetworkLink {
@@ -42,8 +51,8 @@ class INetworkLink {
   virtual int GetLinkState() = 0;
 
   // Hands every message received and not yet handed over, oldest first, to the controller's
-  // DeliverMessage (main type, sub type, the body after the header), on the calling thread.
-  // The number handed over.
+  // DeliverMessage (main type, sub type, the body after the header), or fires it as an event
+  // (net_event), on the calling thread. The number handed over.
   virtual int DeliverReceived(IController* controller) = 0;
 
  protected:

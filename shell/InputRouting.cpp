@@ -4,10 +4,15 @@
 #include "chat/ChatWindowHost.h"
 #include "host/Global.h"
 #include "interfaces/Controller.h"
+#include "interfaces/DownloadManager.h"
+#include "interfaces/ItemFactory.h"
+#include "interfaces/LoginInfo.h"
 #include "interfaces/MapView.h"
+#include "interfaces/ResFileLoader.h"
 #include "interfaces/UserInterface.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Text.h"
 #include "shell/GameApp.h"
 #include "shell/WindowProcedure.h"
 #include "world/MapLoader.h"
@@ -20,9 +25,36 @@ constexpr int kCommandToggleFullScreen = 1016;
 // Messages the user-interface root never sees: paint (it draws in the frame step) and 126.
 constexpr std::uint32_t kMessageNotForRoot = 126;
 
-// The resource download component's notifications (a finished download, the multimedia
-// files ready). Left to the download work; nothing needs them yet.
-void OnResourceDownloadNotification(std::uint32_t, plat::WParam, plat::LParam) {}
+// The resource download component's notifications. A finished download of the micro client
+// is counted off by the resource file loader (only a successful one counts as arrived) and
+// forgotten by it; the multimedia notice makes the download component keep the items'
+// multimedia files below the working directory while the item factory still wants them.
+void OnResourceDownloadNotification(std::uint32_t message, plat::WParam wParam, plat::LParam) {
+  IDownloadManager* const downloads = g.m_ResMgrHelper.GetDownloadManager();
+  if (message == game_message::MultimediaReady) {
+    if (wParam == 0 || downloads == nullptr || g.m_pItemFactory == nullptr ||
+        !g.m_pItemFactory->CheckMultimedia()) {
+      return;
+    }
+    const std::string directory = plat::GbkToUtf8(g.m_szWorkDir);
+    const std::int32_t entry = downloads->FindEntry("data\\multimedia\\");
+    if (entry != -1 && downloads->IsEntryWanted(entry)) {
+      downloads->SetEntryLocalPath(entry, directory.c_str(), 1);
+    }
+    return;
+  }
+
+  const ILoginInfo* const login = g.GetLoginInfo();
+  if (login == nullptr || login->IsMicro() == 0) return;
+  IResFileLoader* const loader = g.GetResFileLoader();
+  const auto entryId = static_cast<std::int32_t>(wParam);
+  if (loader == nullptr || downloads == nullptr || entryId == -1) return;
+  DownloadEntryInfo info{};
+  downloads->GetEntryInfo(entryId, &info);
+  if (info.state != download_state::Finished) return;
+  if (info.result == download_result::Ok) loader->CountFinished();
+  loader->DropRequest(entryId);
+}
 
 // Mouse messages reach the controller only over a cell of the map.
 using MouseOperation = int (IController::*)(plat::WParam, plat::LParam);

@@ -3,7 +3,8 @@
 // service object's layout and fills in the two fields of g that are the game module's.
 //
 // The link connects to the game server named by the keys GameServer (host) and GamePort of
-// section Option in ".\\config.ini"; while either is empty it stays offline.
+// section Option in ".\\config.ini"; while either is empty it stays offline. The server's
+// event messages (net_event) are fired into g's event server.
 
 #include <memory>
 #include <type_traits>
@@ -44,6 +45,7 @@ MODULE_EXPORT int CreateGameModule(int version, IGlobal* global) {
     auto& host = static_cast<CGlobal&>(*global);
     host.m_pNetLink = &g_objects->link;
     host.m_pActor = &g_objects->hero;
+    g_objects->link.SetEventServerSource(&host.m_pEventServer);
   }
   return 1;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "interfaces/Controller.h"
+#include "interfaces/EventServer.h"
 
 namespace {
 
@@ -59,6 +60,14 @@ int CNetworkLink::DeliverReceived(IController* controller) {
   }
   if (controller == nullptr) return 0;
   for (const ReceivedMessage& message : messages) {
+    if (message.mainType == net_event::MainType && message.subType == net_event::SubType) {
+      IEventServer* const events = m_eventServer != nullptr ? *m_eventServer : nullptr;
+      if (events != nullptr) {
+        events->FireEvent(message.messageId, net_event::SourceType, 0, message.body.data(),
+                          static_cast<std::uint32_t>(message.body.size()));
+      }
+      continue;
+    }
     controller->DeliverMessage(message.mainType, message.subType, message.body.data(),
                                static_cast<std::uint32_t>(message.body.size()));
   }
@@ -87,6 +96,7 @@ bool CNetworkLink::ReceiveMessage(ReceivedMessage& message) {
   if (!m_connection.ReceiveAll(bytes.data(), bytes.size())) return false;
   message.mainType = ReadU16(bytes.data());
   message.subType = ReadU16(bytes.data() + 2);
+  message.messageId = ReadU16(bytes.data() + 4);
   message.body.assign(bytes.begin() + net_frame::HeaderSize, bytes.end());
   return true;
 }

@@ -10,6 +10,8 @@
 #include "interfaces/NetworkLink.h"
 #include "platform/Socket.h"
 
+class IEventServer;
+
 // The network link of the stand-in: a TCP connection to the game server named by the
 // settings, framed as interfaces/NetworkLink.h describes. Connecting and receiving run on the
 // link's own thread; what arrives waits in the link until the controller collects it on the
@@ -27,6 +29,9 @@ class CNetworkLink final : public INetworkLink, private INetConnection {
   // Starts connecting to the server; does nothing when host or port is empty or when the
   // link was started before.
   void Start(const std::string& host, const std::string& port);
+  // Where the server's events are fired: looked up at each delivery, since the event server
+  // may come and go while the link lives.
+  void SetEventServerSource(IEventServer* const* eventServer) { m_eventServer = eventServer; }
 
   int Send(const void* buffer, std::uint32_t length) override;
   INetConnection* GetConnection() override { return this; }
@@ -37,6 +42,7 @@ class CNetworkLink final : public INetworkLink, private INetConnection {
   struct ReceivedMessage {
     std::uint16_t mainType;
     std::uint16_t subType;
+    std::uint16_t messageId;
     std::vector<std::uint8_t> body;
   };
 
@@ -50,4 +56,5 @@ class CNetworkLink final : public INetworkLink, private INetConnection {
   std::mutex m_inboxLock;
   std::deque<ReceivedMessage> m_inbox;
   std::thread m_thread;
+  IEventServer* const* m_eventServer = nullptr;
 };

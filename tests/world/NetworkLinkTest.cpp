@@ -19,8 +19,9 @@ namespace {
 
 constexpr std::uint32_t kPatienceMs = 10000;
 
-std::string Frame(std::uint16_t mainType, std::uint16_t subType, const std::string& body) {
-  const std::string message = U16(mainType) + U16(subType) + U16(0) + body;
+std::string Frame(std::uint16_t mainType, std::uint16_t subType, const std::string& body,
+                  std::uint16_t messageId = 0) {
+  const std::string message = U16(mainType) + U16(subType) + U16(messageId) + body;
   return U32(static_cast<std::uint32_t>(message.size())) + message;
 }
 
@@ -122,6 +123,30 @@ TEST_F(NetworkLinkTest, ServerMessagesReachTheirReceiversOnTheMainThreadAtAFrame
   std::string received(4 + leave.size(), '\0');
   ASSERT_TRUE(m_peer.ReceiveAll(received.data(), received.size()));
   EXPECT_EQ(received, U32(6) + leave);
+}
+
+TEST_F(NetworkLinkTest, EventMessagesAreFiredWithTheirMessageIdBetweenTheOthers) {
+  FakeEventServer events;
+  g.m_pEventServer = &events;
+  StartGameModule(true);
+  ASSERT_TRUE(m_server.Accept(m_peer, kPatienceMs));
+  RecordingReceiver changeMap;
+  m_controller->RegisterDataReceiver(5, 4, &changeMap);
+  // A receiver for the event's own types is not called: the message is an event.
+  RecordingReceiver eventTypes;
+  m_controller->RegisterDataReceiver(5, 3, &eventTypes);
+  const std::string announcement = U32(7) + U32(9) + U32(11) + U32(2);
+  const std::string frames =
+      Frame(5, 3, announcement, 4257) + Frame(5, 4, "after the announcement");
+  ASSERT_TRUE(m_peer.SendAll(frames.data(), frames.size()));
+
+  ASSERT_TRUE(DeliverUntil(changeMap, 1));
+  g.m_pEventServer = nullptr;
+  ASSERT_EQ(events.fired.size(), 1u);
+  EXPECT_EQ(events.fired[0].eventId, 4257);
+  EXPECT_EQ(events.fired[0].sourceType, 3);
+  EXPECT_EQ(events.fired[0].data, announcement);
+  EXPECT_TRUE(eventTypes.bodies.empty());
 }
 
 TEST_F(NetworkLinkTest, AFrameShorterThanItsHeaderEndsTheConnection) {

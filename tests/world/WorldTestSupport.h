@@ -152,9 +152,14 @@ class FakeRoot final : public IUserInterfaceRoot {
   std::vector<std::string> calls;
 };
 
-// An event server that keeps the subscriptions.
+// An event server that keeps the subscriptions and the events fired.
 class FakeEventServer final : public IEventServer {
  public:
+  struct Fired {
+    std::uint16_t eventId;
+    std::int32_t sourceType;
+    std::string data;
+  };
   struct Subscription {
     IEventSink* sink;
     std::uint16_t eventId;
@@ -171,12 +176,15 @@ class FakeEventServer final : public IEventServer {
   bool Unsubscribe(IEventSink*, std::uint16_t, std::int32_t, std::uint64_t) override {
     return false;
   }
-  int FireEvent(std::uint16_t, std::int32_t, std::uint64_t, const void*, std::uint32_t) override {
+  int FireEvent(std::uint16_t eventId, std::int32_t sourceType, std::uint64_t, const void* data,
+                std::uint32_t length) override {
+    fired.push_back({eventId, sourceType, std::string(static_cast<const char*>(data), length)});
     return 0;
   }
   void Release() override {}
 
   std::vector<Subscription> subscriptions;
+  std::vector<Fired> fired;
 };
 
 // An event with the given data bytes.

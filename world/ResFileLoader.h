@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+
+#include "interfaces/ResFileLoader.h"
+#include "platform/CriticalSection.h"
+#include "platform/Handles.h"
+#include "platform/Sync.h"
+#include "thread/ThreadRoute.h"
+
+class IDownloadManager;
+class INetworkLink;
+
+// Where the resource file loader finds the download manager, the network link to the game
+// server and the window the downloads report to. The default is g's; tests put their own in
+// its place.
+class CResFileLoaderEnvironment {
+ public:
+  virtual ~CResFileLoaderEnvironment() = default;
+  virtual IDownloadManager* GetDownloadManager();
+  virtual INetworkLink* GetNetworkLink();
+  virtual plat::WindowHandle GetGameWindow();
+};
+
+// The micro client's queue of resource fetches: a thread route's worker hands the queued
+// entries one by one to the download manager, whose finished downloads count them off. It
+// also answers the server's map-change announcement with message 4257 once every map file the
+// announcement needed has arrived.
+class CResFileLoader final : private IHandleSink, public IResFileLoader {
+ public:
+  // With g's download manager, network link and game window.
+  CResFileLoader();
+  explicit CResFileLoader(CResFileLoaderEnvironment& environment);
+  ~CResFileLoader();
+  CResFileLoader(const CResFileLoader&) = delete;
+  CResFileLoader& operator=(const CResFileLoader&) = delete;
+
+  // Starts the worker (again); 1 when it runs.
+  int Create();
+  int RequestFile(std::int32_t entryId, std::int32_t priority) override;
+  int CountFinished() override;
+  int DropRequest(std::int32_t downloadHandle) override;
+  void SetNotifyWhenDone(std::int32_t notify) override;
+  void SetPendingMapChange(std::int32_t a, std::int32_t mapId, std::int32_t c,
+                           std::int32_t d) override;
+  std::int32_t GetNotifyWhenDone() override;
+  void SendMapReady() override;
+  void AddCounter(std::int32_t index, std::int32_t amount) override;
+
+ private:
+  struct QueuedRequest {
+    std::int32_t entryId;
+    std::int32_t priority;
+  };
+
+  // The worker: one queued entry per signal of the wake event.
+  void OnSignaled(std::uint32_t id) override;
+  void OnRemoved(std::uint32_t) override {}
+  void ReleaseRoute();
+  void SignalWorker();
+
+  IThreadRoute* m_pRoute = nullptr;
+  plat::SyncHandle m_hWakeEvent = nullptr;
+  // Guards the queue, the request map and the counts: the worker and the main thread share
+  // them.
+  plat::CriticalSection m_Lock;
+  std::int32_t m_nPendingMapFiles = 0;
+  std::int32_t m_nInFlight = 0;
+  std::int32_t m_bNotifyWhenDone = 0;
+  // The announcement's values, in the order the server gave them.
+  std::int32_t m_nA = 0;
+  std::int32_t m_nMapID = 0;
+  std::int32_t m_nC = 0;
+  std::int32_t m_nD = 0;
+  std::int32_t m_nCounter1 = 0;
+  std::int32_t m_nCounter2 = 0;
+  std::deque<QueuedRequest> m_Queue;
+  // Entry id -> download handle; -1 while the entry is only queued (or was found local).
+  std::unordered_map<std::int32_t, std::int32_t> m_Requests;
+  CResFileLoaderEnvironment* m_pEnvironment;
+};
+
+extern CResFileLoader g_ResFileLoader;
