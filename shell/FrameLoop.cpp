@@ -7,6 +7,7 @@
 
 #include "chat/ChatWindowHost.h"
 #include "diag/Profiler.h"
+#include "diag/TraceLine.h"
 #include "host/Global.h"
 #include "interfaces/Actor.h"
 #include "interfaces/Canvas.h"
@@ -145,6 +146,9 @@ void CGameApp::PresentFrame() {
   chat->Present();
   m_cd.Present(m_pFrontCanvas);
   ProfileEnd();
+  // Start-up time is measured up to this line (bench/run).
+  static bool firstFramePresented = false;
+  if (!std::exchange(firstFramePresented, true)) TraceLine("First frame presented");
 
   std::swap(m_pFrontCanvas, m_pBackCanvas);
   g.m_pCanvas = m_pBackCanvas;

@@ -10,7 +10,9 @@
 namespace {
 
 #if defined(__i386__) || defined(__x86_64__)
-constexpr std::int64_t kMeasureMs = 20;
+// Long enough for the rate to the MHz (the reads are paired to well under a microsecond),
+// short because the first use lies on the game's start-up path (the system report).
+constexpr std::int64_t kMeasureMs = 5;
 constexpr std::uint32_t kTimeStampCounterFeature = 1u << 4;  // EDX bit 4 of leaf 1
 
 bool HasTimeStampCounter() {

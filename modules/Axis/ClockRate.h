@@ -8,7 +8,7 @@
 // The auxiliary object of the Axis.dll stand-in: the processor's clock rate, measured.
 //
 // On x86 processors with a time-stamp counter the rate is the counter's ticks per second,
-// counted against the platform's performance counter over about 20 ms at first use and at
+// counted against the platform's performance counter over about 5 ms at first use and at
 // every Recalibrate. Elsewhere the performance counter itself is the axis's clock and its
 // frequency is the rate.
 class CClockRate final : public ITimerAxisAux {

@@ -67,7 +67,13 @@ void FillRect(const Surface& target, const plat::Rect& rect, std::uint16_t colou
   for (int y = rect.top; y < rect.bottom; ++y) {
     std::uint16_t* row = target.pixels + Offset(target, 0, y);
     if (!mix) {
-      std::fill(row + rect.left, row + rect.right, colour);
+      // Clearing to black (every frame resets its canvas) is a memset; other colours a fill.
+      if ((colour >> 8) == (colour & 0xFF)) {
+        std::memset(row + rect.left, colour & 0xFF,
+                    static_cast<std::size_t>(rect.right - rect.left) * sizeof colour);
+      } else {
+        std::fill(row + rect.left, row + rect.right, colour);
+      }
       continue;
     }
     for (int x = rect.left; x < rect.right; ++x) row[x] = Blend(row[x], colour, alpha);

@@ -17,15 +17,47 @@
 // Errors name the line: an unclosed quote the line where its cell began.
 #include "modules/ScriptUpdate/ColumnFile.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
 #include "modules/ScriptUpdate/ScriptText.h"
 
 namespace {
+
+// The bytes at which the scan of an unquoted cell stops: separators, line ends, quotes and
+// the terminator after the file's last byte (the GBK check lets no other NUL through).
+constexpr std::array<bool, 256> kMayEndCell = [] {
+  std::array<bool, 256> stops{};
+  for (const unsigned char c : {',', '\n', '\r', '"', '\0'}) stops[c] = true;
+  return stops;
+}();
+
+// How many bytes are ',' or '\n', eight at a time: in a word XORed with one of them a
+// matching byte is zero, and the mask below has the top bit of exactly the zero bytes.
+std::size_t CountSeparators(const char* text, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  const auto zeroBytes = [](std::uint64_t word) {
+    return ~(((word & kLow7) + kLow7) | word | kLow7);
+  };
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, sizeof word);
+    const std::uint64_t matches =
+        zeroBytes(word ^ (kOnes * ',')) | zeroBytes(word ^ (kOnes * '\n'));
+    // One bit per matching byte, moved to the bottom of its byte and summed into the top one.
+    count += static_cast<std::size_t>(((matches >> 7) * kOnes) >> 56);
+  }
+  for (; i < size; ++i) count += text[i] == ',' || text[i] == '\n';
+  return count;
+}
 
 ScriptCell CellFromText(char* text, std::size_t length) {
   ScriptCell cell{};
@@ -79,9 +111,10 @@ std::unique_ptr<CColumnFile> CColumnFile::Parse(std::string bytes, ScriptError& 
   return file;
 }
 
-// Unquotes the cells in place: a cell's text never needs more bytes than it had in the file,
-// and the byte after it (a separator, a line end or the added terminator) takes its NUL.
-// So the cells' pointers stay valid and the file is copied only once.
+// Each cell keeps its place in the file's bytes: an unquoted cell is used where it stands,
+// a quoted one is unquoted over its own bytes (its text is shorter than they are), and the
+// byte after the text (a separator, a line end, a dropped quote or the added terminator)
+// takes its NUL. So the cells' pointers stay valid and the file is copied only once.
 bool CColumnFile::ParseRows(ScriptError& error) {
   char* const text = m_text.data();
   const std::size_t size = m_text.size() - 1;
@@ -94,8 +127,11 @@ bool CColumnFile::ParseRows(ScriptError& error) {
     return i >= size || text[i] == ',' || lineEndLength(i) > 0;
   };
 
+  // Every cell ends at a comma, a line end or the end: one allocation holds them all, where
+  // growing would move a large file's cells several times.
+  m_cells.reserve(CountSeparators(text, size) + 1);
+
   std::size_t read = 0;
-  std::size_t write = 0;
   int line = 1;
   std::vector<int> rowLengths;
   while (read < size) {
@@ -106,7 +142,8 @@ bool CColumnFile::ParseRows(ScriptError& error) {
     }
     int cellCount = 0;
     for (;;) {
-      const std::size_t start = write;
+      const std::size_t start = read;
+      std::size_t finish = read;  // one past the cell's text
       if (text[read] == '"') {
         const int openedOn = line;
         ++read;
@@ -125,27 +162,31 @@ bool CColumnFile::ParseRows(ScriptError& error) {
           } else if (c == '\n') {
             ++line;
           }
-          text[write++] = c;
+          text[finish++] = c;
         }
         if (!atCellEnd(read)) {
           error = {line, "text follows the closing quote of a cell"};
           return false;
         }
       } else {
-        while (!atCellEnd(read)) {
-          if (text[read] == '"') {
-            error = {line, "a quote inside an unquoted cell"};
-            return false;
-          }
-          text[write++] = text[read++];
+        // A run of ordinary bytes at a time: the scan stops only at the bytes that may end the
+        // cell or break the format, and goes on after a lone '\r'.
+        for (;;) {
+          while (!kMayEndCell[static_cast<unsigned char>(text[read])]) ++read;
+          if (read >= size || atCellEnd(read) || text[read] == '"') break;
+          ++read;
         }
+        if (read < size && text[read] == '"') {
+          error = {line, "a quote inside an unquoted cell"};
+          return false;
+        }
+        finish = read;
       }
       // The terminator may land on the separator itself: look at it first.
       const bool moreCells = read < size && text[read] == ',';
       const std::size_t lineEnd = lineEndLength(read);
-      text[write] = '\0';
-      m_cells.push_back(CellFromText(text + start, write - start));
-      ++write;
+      text[finish] = '\0';
+      m_cells.push_back(CellFromText(text + start, finish - start));
       ++cellCount;
       if (moreCells) {
         ++read;

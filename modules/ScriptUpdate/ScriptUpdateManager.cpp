@@ -1,6 +1,8 @@
 #include "modules/ScriptUpdate/ScriptUpdateManager.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -39,6 +41,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   const plat::FilePtr file = plat::OpenFile(path.c_str(), "rb");
   if (!file) return std::nullopt;
   std::string bytes;
+  // Room for the whole file and the terminator a column file adds, so that a large file is
+  // not moved while it grows. The loop still reads to the end whatever the size said.
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError) bytes.reserve(static_cast<std::size_t>(size) + 1);
   char chunk[1 << 16];
   std::size_t count = 0;
   while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, count);

@@ -1,6 +1,7 @@
 #include "platform/DeviceContext.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Gdi.h"
 #include "platform/LastError.h"
@@ -56,6 +57,19 @@ std::uint32_t Widen565(std::uint16_t pixel) {
   return ((red << 3 | red >> 2) << 16) | ((green << 2 | green >> 4) << 8) | (blue << 3 | blue >> 2);
 }
 
+// Every 5-6-5 value widened once: a frame presents half a million pixels or more, and a
+// table lookup costs a fraction of the shifts.
+const std::uint32_t* WidenTable() {
+  static const std::vector<std::uint32_t> table = [] {
+    std::vector<std::uint32_t> widened(std::size_t{1} << 16);
+    for (std::size_t pixel = 0; pixel < widened.size(); ++pixel) {
+      widened[pixel] = Widen565(static_cast<std::uint16_t>(pixel));
+    }
+    return widened;
+  }();
+  return table.data();
+}
+
 std::uint16_t Narrow565(std::uint32_t pixel) {
   const std::uint32_t red = (pixel >> 16) & 0xFF;
   const std::uint32_t green = (pixel >> 8) & 0xFF;
@@ -76,10 +90,13 @@ bool DrawBlock(DeviceContextHandle context, std::int32_t x, std::int32_t y, std:
     for (const Rect& allowed : target->area.Rects()) {
       const Rect part = posix::IntersectRects(allowed, block);
       if (posix::IsEmptyRect(part)) continue;
+      // Locals, so that the compiler need not reload them after every pixel stored.
+      const std::int32_t blockLeft = block.left;
+      const std::int32_t blockTop = block.top;
       for (std::int32_t row = part.top; row < part.bottom; ++row) {
         std::uint32_t* line = state.picture.data() + static_cast<std::size_t>(row) * state.pictureWidth;
         for (std::int32_t column = part.left; column < part.right; ++column) {
-          line[column] = pixelAt(column - block.left, row - block.top);
+          line[column] = pixelAt(column - blockLeft, row - blockTop);
         }
       }
       state.MarkDirty(part);
@@ -164,9 +181,11 @@ bool PresentPixels(DeviceContextHandle context, std::int32_t destinationX,
     SetLastError(error::InvalidParameter);
     return false;
   }
+  const std::uint32_t* const widened = WidenTable();
   return DrawBlock(context, destinationX, destinationY, width, height,
-                   [&](std::int32_t column, std::int32_t row) {
-                     return Widen565(pixels[static_cast<std::size_t>(row) * pitchPixels + column]);
+                   [pixels, pitch = static_cast<std::size_t>(pitchPixels), widened](
+                       std::int32_t column, std::int32_t row) {
+                     return widened[pixels[static_cast<std::size_t>(row) * pitch + column]];
                    });
 }
 

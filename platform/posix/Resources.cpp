@@ -1,5 +1,7 @@
 #include "platform/Resources.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "platform/Settings.h"
+#include "platform/posix/GdiObjects.h"
 #include "platform/posix/SdlScreen.h"
 #include "platform/posix/WindowRegistry.h"
 
@@ -25,10 +28,36 @@ struct Picture {
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
 };
 
+// Rows of 3-byte pixels stored blue, green, red (every picture of the game's) widened
+// directly: SDL's general conversion and a second copy cost several times as much, and the
+// skins are the size of the window.
+bool WidenBgr24(const SDL_Surface& surface, Picture& picture) {
+  const SDL_PixelFormat& format = *surface.format;
+  if (format.BytesPerPixel != 3 || format.Rmask != 0xFF0000 || format.Gmask != 0xFF00 ||
+      format.Bmask != 0xFF) {
+    return false;
+  }
+  picture.width = surface.w;
+  picture.height = surface.h;
+  picture.pixels.resize(static_cast<std::size_t>(surface.w) * static_cast<std::size_t>(surface.h));
+  std::uint32_t* out = picture.pixels.data();
+  for (int row = 0; row < surface.h; ++row) {
+    const Uint8* in = static_cast<const Uint8*>(surface.pixels) + row * surface.pitch;
+    for (int column = 0; column < surface.w; ++column, in += 3) {
+      *out++ = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16;
+    }
+  }
+  return true;
+}
+
 // A BMP file of any depth SDL reads, as 32-bit pixels.
 std::optional<Picture> LoadPicture(const std::string& path) {
   SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
   if (loaded == nullptr) return std::nullopt;
+  if (Picture picture; WidenBgr24(*loaded, picture)) {
+    SDL_FreeSurface(loaded);
+    return picture;
+  }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
   SDL_FreeSurface(loaded);
   if (converted == nullptr) return std::nullopt;
@@ -50,12 +79,21 @@ std::optional<Picture> LoadPicture(const std::string& path) {
 }  // namespace
 
 BitmapHandle LoadBitmapResource(InstanceHandle, std::uint32_t id) {
-  const auto picture = LoadPicture(ResourcePath("bitmap_" + std::to_string(id) + ".bmp"));
+  auto picture = LoadPicture(ResourcePath("bitmap_" + std::to_string(id) + ".bmp"));
   if (!picture) {
     SetLastError(error::ResourceNotFound);
     return nullptr;
   }
-  return CreateBitmap32(picture->width, picture->height, picture->pixels.data());
+  if (picture->width <= 0 || picture->height <= 0) {
+    SetLastError(error::InvalidParameter);
+    return nullptr;
+  }
+  // The picture's pixels become the bitmap's (0x00RRGGBB already): no second copy.
+  auto bitmap = std::make_unique<BitmapObject>();
+  bitmap->width = picture->width;
+  bitmap->height = picture->height;
+  bitmap->pixels = std::move(picture->pixels);
+  return posix::Bitmaps().Add(std::move(bitmap));
 }
 
 std::uint32_t LoadStringResource(InstanceHandle, std::uint32_t id, char* buffer,

@@ -23,9 +23,10 @@
 //   "Data\\Scp\\Warrant.cse" and "Data\\Scp\\Valuables.cse": the shared columns only.
 //   "Data\\Scp\\XiuyanDuties.cse", 30 columns: 27 to 29 duty values (duty, target, reward).
 // Ids: equipment 10001 on, medicaments 20001 on, warrants 30001 on, valuables 40001 on,
-// Xiuyan duties 50001 on; the count of each multiplies by the scale. The warrant file ends
-// with a row that repeats equipment id 10001: the goods table reports it and keeps the
-// equipment. Equipment 10002 has 100 in every enhanced column (106 at level 1, 113 at level
+// Xiuyan duties 50001 on; the count of each multiplies by the scale. Past its 9999th row a
+// kind goes on 100000 higher (10001 to 19999, then 110001 to 119999, ...), so that no scale
+// makes two kinds share an id. The warrant file ends with a row that repeats equipment id
+// 10001: the goods table reports it and keeps the equipment. Equipment 10002 has 100 in every enhanced column (106 at level 1, 113 at level
 // 2); equipment 10004 has 0 there (0 at every level).
 //
 // "Data\\Scp\\GoodsSound.cse", data from row 1: 0 the goods name (not read), 1 goods id,
@@ -73,6 +74,9 @@ std::string NameOf(const std::string_view* names, int count, int index) {
   return name;
 }
 
+// The id of a kind's row (see "Ids" above).
+int GoodsId(int firstId, int index) { return firstId + index % 9999 + index / 9999 * 100000; }
+
 // Columns 0 to 26 of a goods row; the kind's columns follow.
 Row GoodsColumns(int id, const std::string& name, int goodsClass, int level, int price,
                  int stackLimit, const std::string& description) {
@@ -99,7 +103,7 @@ void WriteEquipment(const GeneratorContext& context) {
   ColumnFile file(Header(kEquipmentColumns));
   const int count = kNameCount * context.scale;
   for (int i = 0; i < count; ++i) {
-    const int id = 10001 + i;
+    const int id = GoodsId(10001, i);
     const int level = 1 + (i * 7) % 80;
     Row row = GoodsColumns(id, NameOf(kNames, kNameCount, i), 1, level, 500 + 120 * (i % 40), 1,
                            "可以装备的物品，强化后属性提升。");
@@ -137,7 +141,7 @@ void WriteMedicaments(const GeneratorContext& context) {
   ColumnFile file(Header(kMedicamentColumns));
   const int count = kNameCount * context.scale;
   for (int i = 0; i < count; ++i) {
-    const int id = 20001 + i;
+    const int id = GoodsId(20001, i);
     Row row = GoodsColumns(id, NameOf(kNames, kNameCount, i), 2, 1 + (i * 5) % 60,
                            20 + 15 * (i % 8), kStacks[i % 3], "服用后恢复生命或法力。");
     // 27 to 31: effect, amount, interval, cold time group, duration; 32 the extra value.
@@ -156,8 +160,8 @@ void WritePlainGoods(const GeneratorContext& context, const char* fileName, int 
   ColumnFile file(Header(kPlainGoodsColumns));
   const int count = nameCount * context.scale;
   for (int i = 0; i < count; ++i) {
-    file.Add(GoodsColumns(firstId + i, NameOf(names, nameCount, i), goodsClass, 1 + i % 50,
-                          100 + 40 * (i % 10), stackLimit, description));
+    file.Add(GoodsColumns(GoodsId(firstId, i), NameOf(names, nameCount, i), goodsClass,
+                          1 + i % 50, 100 + 40 * (i % 10), stackLimit, description));
   }
   // The warrants end with an id that the equipment has: reported, the equipment stays.
   if (goodsClass == 3) {
@@ -172,8 +176,8 @@ void WriteXiuyanDuties(const GeneratorContext& context) {
   ColumnFile file(Header(kXiuyanDutiesColumns));
   const int count = kNameCount * context.scale;
   for (int i = 0; i < count; ++i) {
-    Row row = GoodsColumns(50001 + i, NameOf(kNames, kNameCount, i), 5, 20 + 10 * (i % 4), 0, 1,
-                           "完成修炎任务的凭证。");
+    Row row = GoodsColumns(GoodsId(50001, i), NameOf(kNames, kNameCount, i), 5,
+                           20 + 10 * (i % 4), 0, 1, "完成修炎任务的凭证。");
     for (int value : {1 + i % 4, 100 + i, 500 * (1 + i % 4)}) row.push_back(Cell(value));
     file.Add(std::move(row));
   }
@@ -190,8 +194,8 @@ void WriteGoodsSounds(const GeneratorContext& context) {
     for (int s = 0; s < 7; ++s) row.push_back(Cell(base + s));
     file.Add(std::move(row));
   };
-  for (int i = 0; i < equipment; ++i) add(10001 + i, "金属", 3001 + 10 * (i % 4));
-  for (int i = 0; i < medicaments; ++i) add(20001 + i, "药瓶", 3101);
+  for (int i = 0; i < equipment; ++i) add(GoodsId(10001, i), "金属", 3001 + 10 * (i % 4));
+  for (int i = 0; i < medicaments; ++i) add(GoodsId(20001, i), "药瓶", 3101);
   add(10001, "金属", 3201);  // replaces the first row of 10001
   file.Save(context.PathOf("Data\\Scp\\GoodsSound.cse"));
 }

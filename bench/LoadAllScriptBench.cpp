@@ -1,0 +1,181 @@
+// LoadAllScript over an install tree's Data/ against reading and splitting the same files into
+// cells without building any record: the same files through the same ScriptUpdate.dll
+// (read, GBK check, CSV or XML parse into cells and nodes) handed to a sink that keeps
+// nothing. The two runs alternate, each with a fresh script component, and the medians are printed as "key=value" lines for bench/run.
+//
+// Usage: loadallscript_bench <install directory> [repetitions]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/ConfigManager.h"
+#include "diag/TraceLine.h"
+#include "interfaces/Script.h"
+#include "interfaces/Trace.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
+#include "platform/Modules.h"
+#include "platform/Text.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The script component of ScriptUpdate.dll, one per run so that no run inherits another's
+// list of loaded files.
+class ScriptComponent {
+ public:
+  explicit ScriptComponent(CreateScriptUpdateManagerFn create) {
+    if (create(&m_manager, nullptr, nullptr) == 0) m_manager = nullptr;
+  }
+  ~ScriptComponent() {
+    if (m_manager != nullptr) m_manager->Release();
+  }
+  ScriptComponent(const ScriptComponent&) = delete;
+  ScriptComponent& operator=(const ScriptComponent&) = delete;
+
+  IScriptUpdateManager* Get() const { return m_manager; }
+
+ private:
+  IScriptUpdateManager* m_manager = nullptr;
+};
+
+// Passes every load on and notes the file names, in the order the tables ask for them.
+class RecordingLoader final : public IScriptUpdateManager {
+ public:
+  explicit RecordingLoader(IScriptUpdateManager* loader) : m_loader(loader) {}
+
+  int LoadScript(const char* fileName, IScriptSink* sink) override {
+    files.emplace_back(fileName);
+    return m_loader->LoadScript(fileName, sink);
+  }
+  void CheckForChanges() override { m_loader->CheckForChanges(); }
+  void Release() override {}
+
+  std::vector<std::string> files;
+
+ private:
+  IScriptUpdateManager* m_loader;
+};
+
+// Counts the tables' trace lines (warnings about the data) and writes them nowhere, so that
+// the figure is the tables' work, not the trace's.
+class CountingTrace final : public ITrace {
+ public:
+  bool WriteMessage(const char* text, std::uint32_t, int, int, int, int) override {
+    ++lines;
+    last = text;
+    return true;
+  }
+  bool WriteLine(const char* text, std::uint32_t, int, int, int, int) override {
+    ++lines;
+    last = text;
+    return true;
+  }
+  void Release() override {}
+
+  long lines = 0;
+  std::string last;  // GBK, for the message when a load fails
+};
+
+// Accepts every file and builds nothing.
+class DiscardingSink final : public IScriptSink {
+ public:
+  int OnScriptLoad(IScriptTable*, IResDocument*, const char*) override { return 1; }
+  int OnScriptReload(IScriptTable*, IResDocument*, const char*) override { return 1; }
+};
+
+double Milliseconds(Clock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "Usage: loadallscript_bench <install directory> [repetitions]\n");
+    return 2;
+  }
+  const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const plat::ModuleHandle module = plat::LoadModule(VELMORA_BIN_DIR "/ScriptUpdate.dll");
+  const auto create = module != nullptr
+                          ? reinterpret_cast<CreateScriptUpdateManagerFn>(
+                                plat::FindExport(module, "CreateScriptUpdateManager"))
+                          : nullptr;
+  if (create == nullptr) {
+    std::fprintf(stderr, "loadallscript_bench: cannot load ScriptUpdate.dll\n");
+    return 1;
+  }
+  // The tables name their files relative to the working directory, as in the game.
+  if (!plat::SetCurrentDir(argv[1])) {
+    std::fprintf(stderr, "loadallscript_bench: cannot enter %s\n", argv[1]);
+    return 1;
+  }
+
+  CountingTrace trace;
+  g_TraceHelper.Attach(&trace);
+
+  // A first load finds the files and warms the file cache. Every load goes into the one
+  // manager of the process, as in the game: some tables look others up through it.
+  std::vector<std::string> files;
+  {
+    ScriptComponent component(create);
+    RecordingLoader recorder(component.Get());
+    CConfigManager::SetScriptLoader(&recorder);
+    const int loaded = g_ConfigManager.LoadAllScript();
+    CConfigManager::SetScriptLoader(nullptr);
+    if (loaded != 1) {
+      std::fprintf(stderr, "loadallscript_bench: LoadAllScript failed on %s; last trace line: %s\n",
+                   argv[1], plat::GbkToUtf8(trace.last).c_str());
+      return 1;
+    }
+    files = std::move(recorder.files);
+  }
+  const long linesPerLoad = trace.lines;
+  // Every byte that a load reads, a file read by two tables counted twice.
+  std::uintmax_t bytes = 0;
+  for (const std::string& file : files) bytes += std::filesystem::file_size(plat::ResolvePath(file));
+
+  std::vector<double> loadTimes;
+  std::vector<double> splitTimes;
+  for (int round = 0; round < repetitions; ++round) {
+    {
+      ScriptComponent component(create);
+      CConfigManager::SetScriptLoader(component.Get());
+      const Clock::time_point start = Clock::now();
+      const int loaded = g_ConfigManager.LoadAllScript();
+      loadTimes.push_back(Milliseconds(Clock::now() - start));
+      CConfigManager::SetScriptLoader(nullptr);
+      if (loaded != 1) return 1;
+    }
+    {
+      ScriptComponent component(create);
+      DiscardingSink sink;
+      const Clock::time_point start = Clock::now();
+      for (const std::string& file : files) {
+        if (component.Get()->LoadScript(file.c_str(), &sink) == 0) return 1;
+      }
+      splitTimes.push_back(Milliseconds(Clock::now() - start));
+    }
+  }
+  plat::FreeModule(module);
+
+  std::printf("files=%zu\n", files.size());
+  std::printf("trace_lines=%ld\n", linesPerLoad);
+  std::printf("bytes=%ju\n", bytes);
+  std::printf("load_ms=%.3f\n", Median(loadTimes));
+  std::printf("split_ms=%.3f\n", Median(splitTimes));
+  return 0;
+}
