@@ -7,6 +7,8 @@
 #   FUZZ_SEED_TREE  an install tree whose small files seed the file targets (default: build/bin
 #                   when it is there)
 set -euo pipefail
+# --help shows the comment above.
+if [[ "${1:-}" == "--help" ]]; then sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0; fi
 cd "$(dirname "$0")/../.."
 source_dir="$PWD"
 seconds="${FUZZ_SECONDS:-60}"

@@ -2,6 +2,8 @@
 # Installs the Debian packages the build, the tests and the sample session need.
 # Quiet and quick when everything is there already.
 set -euo pipefail
+# --help shows the comment above.
+if [[ "${1:-}" == "--help" ]]; then sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0; fi
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev

@@ -4,6 +4,8 @@
 # started with a launcher command line. Without a display it runs under a virtual X display
 # for VELMORA_RUN_SECONDS seconds (default 20), saves a screenshot and ends by itself.
 set -euo pipefail
+# --help shows the comment above.
+if [[ "${1:-}" == "--help" ]]; then sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0; fi
 cd "$(dirname "$0")/../.."
 source_dir="$PWD"
 tools/dev/install-deps.sh

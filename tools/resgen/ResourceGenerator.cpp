@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "tools/resgen/FrameSkin.h"
 #include "tools/resgen/SmallPictures.h"
@@ -31,10 +32,14 @@ void WriteStrings(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: velmora-resgen <install directory>\n"
-                         "Writes the executable's resources into <install directory>/res.\n");
-    return 2;
+  const bool help = argc == 2 && std::string_view(argv[1]) == "--help";
+  if (argc != 2 || help) {
+    std::fprintf(help ? stdout : stderr,
+                 "Usage: velmora-resgen <install directory>\n"
+                 "Writes the executable's resources into <install directory>/res: the window\n"
+                 "frames and their masks, the caption buttons, the chat window mask, the icon\n"
+                 "and the strings.\n");
+    return help ? 0 : 2;
   }
   try {
     const fs::path folder = fs::path(argv[1]) / "res";
