@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class ICanvas;
 class IGlobal;
 
@@ -22,6 +24,8 @@ class IChatWindowHost {
 // Chat channels of ShowSystemMessage.
 namespace chat_channel {
 inline constexpr int System = 2;
+// What is said nearby, on the map.
+inline constexpr int Nearby = 1;
 }  // namespace chat_channel
 
 // The chat module of ChatClient.dll.
@@ -42,6 +46,16 @@ class IChatClient {
 };
 
 inline constexpr int kChatClientVersion = 1;
+
+// The server's chat lines, which the chat module registers for with g's input controller:
+// main type 6, sub type 1. Body (integers little-endian): the channel (4 bytes, chat_channel),
+// the speaker's name (SpeakerSize bytes, GBK, NUL-padded; empty for the system), then the text
+// (GBK) up to a NUL or the end of the body.
+namespace chat_message {
+inline constexpr int MainType = 6;
+inline constexpr int Line = 1;
+inline constexpr std::uint32_t SpeakerSize = 32;
+}  // namespace chat_message
 
 // "CreateChatClient": version, g, where to store the chat module. Non-zero on success.
 using CreateChatClientFn = int (*)(int version, IGlobal* global, IChatClient** chat);

@@ -43,7 +43,8 @@ class IMapView {
   virtual plat::Rect GetViewRect() = 0;
   // Moves the view so that the map point is in its middle, as far as the map reaches.
   virtual void CenterOn(std::int32_t x, std::int32_t y) = 0;
-  // Draws the view into the canvas from its top left corner (the font is not needed).
+  // Draws the view into the canvas from its top left corner (the font, when given, measures
+  // the labels of the things drawn over the map).
   virtual void Draw(ICanvas* canvas, ITTFont* font) = 0;
   // The cell under a point of the client area.
   virtual void PointToCell(MapPoint clientPoint, MapCell* cell) = 0;
@@ -81,7 +82,8 @@ inline constexpr int kMapViewVersion = 4;
 //             <columns> cells: '.' may be walked on, '#' is blocked.
 // Columns and rows run from 1 to 4096, cell sizes from 4 to 256 pixels. The world map file,
 // the grid directory, the minimap, usedynamic, minimaprate and the item factory are not
-// used.
+// used. Through g (when given) the view draws the things of g's world at the places they
+// report, and tells g's chat module which map was entered.
 using dllLoadMapViewFn = IMapView* (*)(int version, IFile* mapFile, IFile* maiFile,
                                        IFile* worldMapFile, const char* gridDirectory,
                                        const char* mapName, const plat::Rect* viewRect,

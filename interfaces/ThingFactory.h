@@ -29,6 +29,12 @@ class IThing {
   virtual std::uint32_t GetMainActionCount() = 0;
   virtual const std::uint8_t* GetLastMainAction(std::uint16_t* messageId,
                                                 std::uint32_t* length) = 0;
+  // Where the thing stands, in map pixels (the point under its feet), as the server's data
+  // last placed it: 1 with the point, or 0 with x and y untouched while nothing has placed
+  // it. The defaults serve things that never have a place or a name.
+  virtual int GetMapPosition(std::int32_t* /*x*/, std::int32_t* /*y*/) { return 0; }
+  // The thing's name as the server's data gave it (GBK); empty while it has none.
+  virtual const char* GetName() { return ""; }
 
  protected:
   ~IThing() = default;

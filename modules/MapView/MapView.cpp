@@ -4,6 +4,7 @@
 #include <array>
 
 #include "interfaces/Canvas.h"
+#include "modules/MapView/ThingFigures.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ plat::Rect CMapView::CellOnScreen(int column, int row) const {
           std::min(y + m_grid.CellHeight(), ViewHeight())};
 }
 
-void CMapView::Draw(ICanvas* canvas, ITTFont*) {
+void CMapView::Draw(ICanvas* canvas, ITTFont* font) {
   if (canvas == nullptr) return;
   const int firstColumn = std::max(0, FloorDiv(m_view.left, m_grid.CellWidth()));
   const int lastColumn =
@@ -68,6 +69,7 @@ void CMapView::Draw(ICanvas* canvas, ITTFont*) {
   if ((m_options & map_option::Grid) != 0) {
     DrawGrid(canvas, firstColumn, lastColumn, firstRow, lastRow);
   }
+  DrawThingFigures(canvas, font, m_global, m_view);
   if ((m_options & map_option::Caption) != 0) DrawCaption(canvas);
 }
 

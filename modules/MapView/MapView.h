@@ -9,14 +9,16 @@
 #include "modules/MapView/UserInterfaceRoot.h"
 
 class IBitmap;
+class IGlobal;
 
 // The map view of the stand-in: the ground of the grid, cell by cell, in the colour of its
 // kind (neighbouring cells a shade apart, so that the tiles show), with the options of
-// map_option drawn over it.
+// map_option and then the things of g's world (ThingFigures.h) drawn over it.
 class CMapView final : public IMapView {
  public:
-  CMapView(CMapGrid grid, std::string mapName, const plat::Rect& viewRect)
-      : m_grid(std::move(grid)), m_mapName(std::move(mapName)), m_view(viewRect) {}
+  CMapView(CMapGrid grid, std::string mapName, const plat::Rect& viewRect, IGlobal* global)
+      : m_grid(std::move(grid)), m_mapName(std::move(mapName)), m_view(viewRect),
+        m_global(global) {}
 
   plat::Rect GetViewRect() override { return m_view; }
   void CenterOn(std::int32_t x, std::int32_t y) override;
@@ -49,5 +51,6 @@ class CMapView final : public IMapView {
   plat::Rect m_view;
   std::uint32_t m_options = 0;
   IBitmap* m_flagsBitmap = nullptr;  // the caller's
+  IGlobal* const m_global;           // may be null: then no things are drawn
   CUserInterfaceRoot m_root;
 };

@@ -1,11 +1,35 @@
 #include "modules/ThingClient/ClientThing.h"
 
+#include <cstddef>
+
 #include "host/Global.h"
 
 namespace {
 
 // A non-null pointer for a received block that happens to be empty.
 const std::uint8_t kEmpty = 0;
+
+constexpr std::uint32_t kPlaceSize = 8;
+constexpr std::size_t kMaxNameBytes = 31;
+
+std::int32_t ReadI32(const std::uint8_t* bytes) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
+                                   static_cast<std::uint32_t>(bytes[1]) << 8 |
+                                   static_cast<std::uint32_t>(bytes[2]) << 16 |
+                                   static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// The GBK text up to its NUL or the end, cut to the longest run of whole characters that
+// fits: a byte from 0x81 on starts a two-byte character.
+std::string ReadName(const std::uint8_t* bytes, std::size_t length) {
+  std::size_t end = 0;
+  while (end < length && bytes[end] != 0) {
+    const std::size_t size = bytes[end] >= 0x81 ? 2 : 1;
+    if (end + size > kMaxNameBytes || end + size > length) break;
+    end += size;
+  }
+  return {reinterpret_cast<const char*>(bytes), end};
+}
 
 }  // namespace
 
@@ -34,16 +58,35 @@ void CClientThing::Release() {
 
 void CClientThing::OnPrivateContext(const void* data, std::uint32_t length) {
   m_privateContext.Assign(data, length);
+  Place(data, length, true);
 }
 
 void CClientThing::OnPublicContext(const void* data, std::uint32_t length) {
   m_publicContext.Assign(data, length);
+  Place(data, length, true);
 }
 
 void CClientThing::OnMainAction(std::uint16_t messageId, const void* data, std::uint32_t length) {
   m_lastMainAction.Assign(data, length);
   m_lastMessageId = messageId;
   ++m_mainActionCount;
+  if (messageId == kWalkAction) Place(data, length, false);
+}
+
+void CClientThing::Place(const void* data, std::uint32_t length, bool withName) {
+  if (data == nullptr || length < kPlaceSize) return;
+  const auto* const bytes = static_cast<const std::uint8_t*>(data);
+  m_x = ReadI32(bytes);
+  m_y = ReadI32(bytes + 4);
+  m_placed = true;
+  if (withName) m_name = ReadName(bytes + kPlaceSize, length - kPlaceSize);
+}
+
+int CClientThing::GetMapPosition(std::int32_t* x, std::int32_t* y) {
+  if (!m_placed) return 0;
+  if (x != nullptr) *x = m_x;
+  if (y != nullptr) *y = m_y;
+  return 1;
 }
 
 const std::uint8_t* CClientThing::GetPrivateContext(std::uint32_t* length) {

@@ -1,5 +1,5 @@
 // Stand-in for the thing library's factory: every class id but 0 makes a thing that records
-// what it receives.
+// what it receives and where that places it (data layout in ClientThing.h).
 
 #include <memory>
 #include <type_traits>

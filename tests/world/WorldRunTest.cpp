@@ -71,6 +71,8 @@ TEST(WorldRunTest, TheServersMessagesLoadTheMapAndMoveItsThings) {
   EXPECT_EQ(result.output.find("messagebox:"), std::string::npos) << result.output;
   const std::string trace = velmora::test::ReadFileBytes(tree.Path() / "Log" / "trace.txt");
   EXPECT_NE(trace.find(Utf8(u8"载入地图耗时 ")), std::string::npos) << trace;
+  // Every picture the game opens at start, the blocked cells' mark among them, is in the tree.
+  EXPECT_EQ(trace.find("can not open file"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("uid = 0000001200000034"), std::string::npos) << trace;
   EXPECT_NE(trace.find("Error : CMainActionDataReceiver::OnReceived() : ROOTTHING_SC_MAIN_ACTION, "
                        "can not find uid = 0000009900000034, MSG=98"),

@@ -1,4 +1,4 @@
-// The map information table and the sample maps' files.
+// The map information table, the sample maps' files and the mark of their blocked cells.
 //
 // "Data\\Scp\\mapinfor.res", a tree file (see ScriptWriter.h):
 //   <mapinfor>
@@ -27,6 +27,12 @@
 //               ground kinds '0' to '7' per row;
 //   <name>.mai: "VelmoraMai 1 <columns> <rows>", then one line per row, '.' open, '#' blocked.
 // Water (5) and forest (6) are blocked; the landing and relive points lie on open cells.
+//
+// "Data\\res\\flags.bmp", the mark the game draws on every blocked cell while the map's flags
+// are shown: a cell-sized (32 x 32) 24-bit BMP, a red cross on magenta, the colour that
+// drawing leaves out.
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -75,6 +81,41 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Little-endian fields of the BMP headers.
+void AppendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void WriteFlagsBitmap(const GeneratorContext& context) {
+  constexpr int kSize = kCellSize;
+  constexpr int kInset = 6;
+  constexpr int kHalfStroke = 2;
+  constexpr std::uint32_t kRowBytes = kSize * 3;  // a multiple of 4 already
+  constexpr std::uint32_t kHeadersSize = 14 + 40;
+  std::string bmp = "BM";
+  AppendLittleEndian(bmp, kHeadersSize + kRowBytes * kSize, 4);
+  AppendLittleEndian(bmp, 0, 4);
+  AppendLittleEndian(bmp, kHeadersSize, 4);
+  AppendLittleEndian(bmp, 40, 4);
+  AppendLittleEndian(bmp, kSize, 4);
+  AppendLittleEndian(bmp, kSize, 4);  // positive: the bottom row comes first
+  AppendLittleEndian(bmp, 1, 2);
+  AppendLittleEndian(bmp, 24, 2);
+  for (int field = 0; field < 6; ++field) AppendLittleEndian(bmp, 0, 4);
+  for (int row = kSize - 1; row >= 0; --row) {
+    for (int column = 0; column < kSize; ++column) {
+      const bool inside = column >= kInset && column < kSize - kInset && row >= kInset &&
+                          row < kSize - kInset;
+      const bool onCross = std::abs(column - row) <= kHalfStroke ||
+                           std::abs(column + row - (kSize - 1)) <= kHalfStroke;
+      // Blue, green, red.
+      bmp += inside && onCross ? std::string{'\x20', '\x20', '\xE0'}
+                               : std::string{'\xFF', '\x00', '\xFF'};
+    }
+  }
+  WriteText(context.PathOf("Data\\res\\flags.bmp"), bmp);
 }
 
 void WriteMapFiles(const GeneratorContext& context, const SampleMap& map) {
@@ -149,6 +190,7 @@ void WriteMapInfoTable(const GeneratorContext& context) {
   file.Save(context.PathOf("Data\\Scp\\mapinfor.res"));
 
   for (const SampleMap& map : kMaps) WriteMapFiles(context, map);
+  WriteFlagsBitmap(context);
 }
 
 }  // namespace datagen

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ struct Options {
   long long c = 0;
   long long d = 0;
   long long announceAfterMs = 5000;
+  long long announceEveryMs = -1;
   long long readyTimeoutMs = 120000;
   long long actionIntervalMs = 1000;
   long long runMs = -1;
@@ -53,19 +55,23 @@ void PrintUsage(std::FILE* out) {
       "with GameServer=127.0.0.1 and GamePort=<port> in section Option of config.ini) and\n"
       "plays this session with it:\n"
       "  1. sends the change-map message (5/4) to the start map, then the context messages\n"
-      "     that create the player (5/1) and two other things (5/2);\n"
-      "  2. every action interval sends a main action (5/5) of one of them, and every fifth\n"
-      "     time a count-fee message (5/11);\n"
+      "     that create the player (5/1) and two other things (5/2) around the point;\n"
+      "  2. every action interval one of them walks a step (main action 5/5, action 1, to a\n"
+      "     point), every fourth time it says something (chat line 6/1), and every fifth time\n"
+      "     a count-fee message (5/11) and the same notice as a system chat line follow;\n"
       "  3. after the announce delay announces the change to the map (5/3, message id 4257,\n"
       "     body a, c, d, map id: the game module hands it on as event 4257);\n"
       "  4. waits for the client's message 4257 with the same four values, then sends the\n"
       "     change-map message to the map and creates the things again;\n"
-      "  5. goes on until the run time has passed or the client has gone.\n"
+      "  5. goes on until the run time has passed or the client has gone; with an announce\n"
+      "     period, steps 3 and 4 come again every period, back to the start map and on to\n"
+      "     the map in turn.\n"
       "Every message received is logged as one line, e.g. \"recv 5/5/4257 map-ready a=1 c=0\n"
       "d=0 map=2\" or \"recv 5/5/4138 leave-game\"; every line starts with the milliseconds\n"
       "since the server started.\n"
       "Exit codes: 0 session played (the client left or the run time passed), 1 bad options\n"
       "or no port, 2 no client came, 3 no map-ready message came, 4 it carried other values.\n"
+      "The message bodies are laid out in tools/devserver/ServerMessages.h.\n"
       "\n"
       "Options (times in milliseconds):\n"
       "  --port N                port to listen on; 0 lets the system choose (default 7000)\n"
@@ -79,6 +85,8 @@ void PrintUsage(std::FILE* out) {
       "  --a N, --c N, --d N     the announcement's values a, c, d (default 1, 0, 0)\n"
       "  --announce-after-ms N   delay from step 1 to step 3; -1 announces nothing (default\n"
       "                          5000)\n"
+      "  --announce-every-ms N   the announce period of step 5; -1 announces once (default\n"
+      "                          -1); needs a start map\n"
       "  --ready-timeout-ms N    how long step 4 waits (default 120000)\n"
       "  --action-interval-ms N  interval of step 2 (default 1000)\n"
       "  --run-ms N              length of step 5; -1 until the client goes (default -1)\n"
@@ -106,6 +114,7 @@ bool ParseOptions(const std::vector<std::string>& words, Options& options) {
       {"--c", &options.c},
       {"--d", &options.d},
       {"--announce-after-ms", &options.announceAfterMs},
+      {"--announce-every-ms", &options.announceEveryMs},
       {"--ready-timeout-ms", &options.readyTimeoutMs},
       {"--action-interval-ms", &options.actionIntervalMs},
       {"--run-ms", &options.runMs}};
@@ -136,6 +145,10 @@ bool ParseOptions(const std::vector<std::string>& words, Options& options) {
     std::fprintf(stderr, "devserver: a port or time is out of range\n");
     return false;
   }
+  if (options.announceEveryMs >= 0 && options.startMap == 0) {
+    std::fprintf(stderr, "devserver: --announce-every-ms needs a start map to go back to\n");
+    return false;
+  }
   return true;
 }
 
@@ -156,21 +169,30 @@ class World {
   World(GameSession& session, const Options& options)
       : m_session(session), m_options(options) {}
 
+  // Changes to the map and makes the things again around the point.
   bool ChangeMap(long long mapId, long long x, long long y) {
     char line[96];
     std::snprintf(line, sizeof line, "send 5/4 change-map kind=1 map=%lld x=%lld y=%lld", mapId,
                   x, y);
     if (!m_session.Send(ChangeMapFrame(Int32(mapId), Int32(x), Int32(y)), line)) return false;
+    m_centreX = Int32(x);
+    m_centreY = Int32(y);
     // The client drops the old map's things with the change.
-    return m_session.Send(ContextFrame(world_sub_type::PrivateContext, kPlayer, kPlayerClass,
-                                       "player"),
-                          "send 5/1 private-context uid=0000000100000000 class=1") &&
-           m_session.Send(ContextFrame(world_sub_type::PublicContext, kOthers[0], kOtherClass,
-                                       "guard"),
-                          "send 5/2 public-context uid=0000010000000000 class=2") &&
-           m_session.Send(ContextFrame(world_sub_type::PublicContext, kOthers[1], kOtherClass,
-                                       "merchant"),
-                          "send 5/2 public-context uid=0000010100000000 class=2");
+    for (Walker& walker : m_walkers) {
+      walker.step = 0;
+      const Point at = PlaceOf(walker);
+      const std::uint16_t subType =
+          walker.player ? world_sub_type::PrivateContext : world_sub_type::PublicContext;
+      std::snprintf(line, sizeof line, "send 5/%u %s-context uid=%08X%08X class=%u x=%d y=%d",
+                    subType, walker.player ? "private" : "public", walker.uid.low,
+                    walker.uid.high, walker.thingClass, at.x, at.y);
+      if (!m_session.Send(ContextFrame(subType, walker.uid, walker.thingClass,
+                                       ContextData(at.x, at.y, walker.name)),
+                          line)) {
+        return false;
+      }
+    }
+    return true;
   }
 
   bool Announce(const MapChange& change) {
@@ -180,18 +202,31 @@ class World {
     return m_session.Send(AnnouncementFrame(change), line);
   }
 
-  // One main action, and every fifth time a count-fee message.
+  // One thing walks a step; every fourth time it says something, every fifth time a count-fee
+  // message and the same notice as a system chat line follow.
   bool Act() {
     ++m_ticks;
-    const ThingUid actor = m_ticks % 3 == 0 ? kPlayer : kOthers[m_ticks % 2];
-    char line[96];
-    std::snprintf(line, sizeof line, "send 5/5 main-action uid=%08X%08X action=%u", actor.low,
-                  actor.high, kWalkAction);
-    if (!m_session.Send(MainActionFrame(actor, kWalkAction, "walk"), line)) return false;
+    Walker& walker = m_walkers[m_ticks % 3 == 0 ? 0 : 1 + m_ticks % 2];
+    walker.step = (walker.step + 1) % walker.route.size();
+    const Point at = PlaceOf(walker);
+    char line[112];
+    std::snprintf(line, sizeof line, "send 5/5 main-action uid=%08X%08X action=%u x=%d y=%d",
+                  walker.uid.low, walker.uid.high, kWalkAction, at.x, at.y);
+    if (!m_session.Send(MainActionFrame(walker.uid, kWalkAction, WalkData(at.x, at.y)), line)) {
+      return false;
+    }
+    if (m_ticks % 4 == 0) {
+      const std::string& words = walker.sayings[(m_ticks / 4) % walker.sayings.size()];
+      std::snprintf(line, sizeof line, "send 6/1 chat channel=%d uid=%08X%08X", kNearbyChannel,
+                    walker.uid.low, walker.uid.high);
+      if (!m_session.Send(ChatFrame(kNearbyChannel, walker.name, words), line)) return false;
+    }
     if (m_ticks % 5 != 0) return true;
     char fee[64];
     std::snprintf(fee, sizeof fee, "点卡剩余时间：%u分钟", 600 - m_ticks / 5);
-    return m_session.Send(CountFeeFrame(fee), "send 5/11 count-fee");
+    return m_session.Send(CountFeeFrame(fee), "send 5/11 count-fee") &&
+           m_session.Send(ChatFrame(kSystemChannel, "", fee),
+                          "send 6/1 chat channel=2 count-fee notice");
   }
 
   // Acts every interval for the time (negative: until the client goes); false when the
@@ -216,9 +251,15 @@ class World {
     while (std::chrono::steady_clock::now() < end) {
       const auto left =
           std::chrono::duration_cast<Milliseconds>(end - std::chrono::steady_clock::now());
-      const auto ready = m_session.WaitForMapReady(
-          std::max(std::min(Milliseconds(m_options.actionIntervalMs), left), Milliseconds(0)));
-      if (ready) return ready;
+      const Milliseconds step =
+          std::max(std::min(Milliseconds(m_options.actionIntervalMs), left), Milliseconds(0));
+      const auto ready = m_session.WaitForMapReady(step);
+      if (ready && !SameChange(ready, m_lastReady)) {
+        m_lastReady = ready;
+        return ready;
+      }
+      // The session keeps the answer to the previous announcement and hands it out at once.
+      if (ready && m_session.WaitForDisconnect(step)) return std::nullopt;
       if (m_session.WaitForDisconnect(Milliseconds(0)) ||
           std::chrono::steady_clock::now() >= end || !Act()) {
         return std::nullopt;
@@ -227,16 +268,54 @@ class World {
     return std::nullopt;
   }
 
+  bool ClientGone() { return m_session.WaitForDisconnect(Milliseconds(0)); }
+
  private:
-  static constexpr ThingUid kPlayer{0x1, 0x0};
-  static constexpr ThingUid kOthers[2] = {{0x100, 0x0}, {0x101, 0x0}};
-  static constexpr std::uint16_t kPlayerClass = 1;
-  static constexpr std::uint16_t kOtherClass = 2;
-  static constexpr std::uint16_t kWalkAction = 1;
+  static bool SameChange(const std::optional<MapChange>& one,
+                         const std::optional<MapChange>& other) {
+    return one && other && one->a == other->a && one->c == other->c && one->d == other->d &&
+           one->mapId == other->mapId;
+  }
+
+  struct Point {
+    std::int32_t x;
+    std::int32_t y;
+  };
+
+  // A thing that walks a round of points, in pixels from the map point of the change, one
+  // cell (32 pixels) a step, and what it says now and then.
+  struct Walker {
+    ThingUid uid;
+    std::uint16_t thingClass;
+    bool player;
+    std::string name;
+    std::vector<Point> route;
+    std::vector<std::string> sayings;
+    std::size_t step = 0;
+  };
+
+  Point PlaceOf(const Walker& walker) const {
+    const Point offset = walker.route[walker.step];
+    return {m_centreX + offset.x, m_centreY + offset.y};
+  }
 
   GameSession& m_session;
   const Options& m_options;
   unsigned m_ticks = 0;
+  std::optional<MapChange> m_lastReady;
+  std::int32_t m_centreX = 0;
+  std::int32_t m_centreY = 0;
+  // The player first, then the others.
+  std::vector<Walker> m_walkers = {
+      {{0x1, 0x0}, 1, true, "逍遥", {{0, 0}, {32, 0}, {64, 0}, {64, 32}, {64, 64}, {32, 64},
+                                      {0, 64}, {0, 32}},
+       {"大家好！", "这里就是新手村吗？"}},
+      {{0x100, 0x0}, 2, false, "卫兵", {{-256, -96}, {-224, -96}, {-192, -96}, {-160, -96},
+                                        {-128, -96}, {-160, -96}, {-192, -96}, {-224, -96}},
+       {"站住！报上名来。", "村外有野狼出没，小心。"}},
+      {{0x101, 0x0}, 3, false, "商人", {{160, 96}, {160, 128}, {192, 128}, {192, 96}},
+       {"上好的药材，便宜卖了！", "客官，看看吧。"}},
+  };
 };
 
 int PlaySession(const Options& options, SessionLog& log) {
@@ -266,22 +345,46 @@ int PlaySession(const Options& options, SessionLog& log) {
   }
   if (!world.ActFor(options.announceAfterMs)) return kNoMapReady;
 
-  const MapChange announced{Int32(options.a), Int32(options.c), Int32(options.d),
-                            Int32(options.map)};
-  if (!world.Announce(announced)) return kNoMapReady;
-  const std::optional<MapChange> ready = world.WaitForMapReady();
-  if (!ready) {
-    log.Line("no map-ready message came");
-    return kNoMapReady;
+  // The first change goes to the map; repeated ones go back to the start map and on again.
+  std::optional<std::chrono::steady_clock::time_point> runEnd;
+  for (int change = 0;; ++change) {
+    const bool toMap = change % 2 == 0;
+    const long long mapId = toMap ? options.map : options.startMap;
+    const MapChange announced{Int32(options.a), Int32(options.c), Int32(options.d),
+                              Int32(mapId)};
+    // A client that leaves during a repeated change has ended its session.
+    if (!world.Announce(announced)) return change == 0 ? kNoMapReady : 0;
+    const std::optional<MapChange> ready = world.WaitForMapReady();
+    if (!ready) {
+      if (change > 0 && world.ClientGone()) return 0;
+      log.Line("no map-ready message came");
+      return kNoMapReady;
+    }
+    if (ready->a != announced.a || ready->c != announced.c || ready->d != announced.d ||
+        ready->mapId != announced.mapId) {
+      log.Line("map-ready differs from the announcement");
+      return kWrongMapReady;
+    }
+    log.Line("map-ready matches the announcement");
+    if (!world.ChangeMap(mapId, toMap ? options.x : options.startX,
+                         toMap ? options.y : options.startY)) {
+      return 0;
+    }
+    if (options.announceEveryMs < 0) {
+      world.ActFor(options.runMs);
+      return 0;
+    }
+    // The run time counts from the first change.
+    const auto now = std::chrono::steady_clock::now();
+    long long wait = options.announceEveryMs;
+    if (options.runMs >= 0) {
+      if (!runEnd) runEnd = now + Milliseconds(options.runMs);
+      wait = std::min<long long>(
+          wait, std::chrono::duration_cast<Milliseconds>(*runEnd - now).count());
+    }
+    if (!world.ActFor(std::max(wait, 0LL))) return 0;
+    if (runEnd && std::chrono::steady_clock::now() >= *runEnd) return 0;
   }
-  if (ready->a != announced.a || ready->c != announced.c || ready->d != announced.d ||
-      ready->mapId != announced.mapId) {
-    log.Line("map-ready differs from the announcement");
-    return kWrongMapReady;
-  }
-  log.Line("map-ready matches the announcement");
-  if (world.ChangeMap(options.map, options.x, options.y)) world.ActFor(options.runMs);
-  return 0;
 }
 
 }  // namespace

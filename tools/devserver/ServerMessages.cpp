@@ -8,6 +8,7 @@ namespace devserver {
 namespace {
 
 constexpr std::size_t kCountFeeBodySize = 140;
+constexpr std::size_t kSpeakerSize = 32;
 constexpr std::size_t kCountFeeTextOffset = 12;
 constexpr std::int32_t kChangeMapKind = 1;
 
@@ -51,11 +52,24 @@ std::string MainActionFrame(ThingUid uid, std::uint16_t actionId, const std::str
                U32(uid.low) + U32(uid.high) + U16(actionId) + action);
 }
 
+std::string ContextData(std::int32_t x, std::int32_t y, const std::string& name) {
+  return I32(x) + I32(y) + name + std::string(1, '\0');
+}
+
+std::string WalkData(std::int32_t x, std::int32_t y) { return I32(x) + I32(y); }
+
+std::string ChatFrame(std::int32_t channel, const std::string& speaker, const std::string& text) {
+  std::string field(kSpeakerSize, '\0');
+  const std::size_t kept = std::min(speaker.size(), kSpeakerSize - 1);
+  field.replace(0, kept, speaker, 0, kept);
+  return Frame(kChatMainType, kChatLineSubType, 0, I32(channel) + field + text);
+}
+
 std::string CountFeeFrame(const std::string& text) {
   std::string body(kCountFeeBodySize, '\0');
   // The text keeps its terminator inside the body.
-  body.replace(kCountFeeTextOffset,
-               std::min(text.size(), kCountFeeBodySize - kCountFeeTextOffset - 1), text);
+  const std::size_t kept = std::min(text.size(), kCountFeeBodySize - kCountFeeTextOffset - 1);
+  body.replace(kCountFeeTextOffset, kept, text, 0, kept);
   return Frame(kWorldMainType, world_sub_type::CountFee, 0, body);
 }
 

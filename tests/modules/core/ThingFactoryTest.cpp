@@ -88,5 +88,80 @@ TEST_F(ThingFactoryTest, AThingRecordsTheLatestContextsAndMainActions) {
   thing->Release();
 }
 
+// Little-endian x and y, then the name bytes as given.
+std::string PlaceData(std::int32_t x, std::int32_t y, const std::string& name = {}) {
+  std::string data;
+  for (const std::int32_t value : {x, y}) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) data.push_back(static_cast<char>(bits >> (8 * i)));
+  }
+  return data + name;
+}
+
+std::string Place(IThing* thing) {
+  std::int32_t x = -7;
+  std::int32_t y = -7;
+  if (thing->GetMapPosition(&x, &y) == 0) return "nowhere";
+  return std::to_string(x) + "," + std::to_string(y);
+}
+
+TEST_F(ThingFactoryTest, AThingStandsWhereItsContextAndItsWalksPutIt) {
+  const std::string first = PlaceData(1040, 784, std::string("卫兵\0junk", 9));
+  IThing* thing = factory_->CreatePublicThing(2, 0x100, 0, first.data(),
+                                              static_cast<std::uint32_t>(first.size()));
+  ASSERT_NE(thing, nullptr);
+  EXPECT_EQ(Place(thing), "1040,784");
+  EXPECT_EQ(std::string(thing->GetName()), "卫兵") << "the name ends at its NUL";
+
+  struct Step {
+    const char* what;
+    std::uint16_t action;
+    std::string data;
+    const char* place;
+  };
+  const Step steps[] = {
+      {"a walk moves it", 1, PlaceData(1072, 784), "1072,784"},
+      {"to negative pixels too", 1, PlaceData(-5, -9), "-5,-9"},
+      {"another action does not", 97, PlaceData(0, 0), "-5,-9"},
+      {"nor a walk too short to hold a point", 1, "walk", "-5,-9"},
+      {"a walk with more data reads only the point", 1, PlaceData(64, 32, "rest"), "64,32"},
+  };
+  for (const Step& step : steps) {
+    thing->OnMainAction(step.action, step.data.data(),
+                        static_cast<std::uint32_t>(step.data.size()));
+    EXPECT_EQ(Place(thing), step.place) << step.what;
+  }
+  EXPECT_EQ(std::string(thing->GetName()), "卫兵") << "walks keep the name";
+
+  // A context places it again with its name; one too short to hold a point changes neither.
+  const std::string renamed = PlaceData(10, 20, "商人");
+  thing->OnPublicContext(renamed.data(), static_cast<std::uint32_t>(renamed.size()));
+  EXPECT_EQ(Place(thing), "10,20");
+  EXPECT_EQ(std::string(thing->GetName()), "商人");
+  thing->OnPrivateContext("short", 5);
+  EXPECT_EQ(Place(thing), "10,20");
+  EXPECT_EQ(std::string(thing->GetName()), "商人");
+  thing->Release();
+}
+
+TEST_F(ThingFactoryTest, AThingWithoutPointIsNowhereAndALongNameIsCutAtACharacter) {
+  IThing* unplaced = factory_->CreatePrivateThing(1, 1, 0, "player", 6);
+  ASSERT_NE(unplaced, nullptr);
+  EXPECT_EQ(Place(unplaced), "nowhere");
+  EXPECT_EQ(std::string(unplaced->GetName()), "");
+  unplaced->Release();
+
+  // 30 ASCII bytes and a two-byte character: the character does not fit into 31 bytes.
+  const std::string longName = PlaceData(1, 2, std::string(30, 'a') + "长安");
+  IThing* named = factory_->CreatePrivateThing(1, 2, 0, longName.data(),
+                                               static_cast<std::uint32_t>(longName.size()));
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(std::string(named->GetName()), std::string(30, 'a'));
+  const std::string halfCharacter = PlaceData(1, 2, std::string("a\xB3", 2));
+  named->OnPrivateContext(halfCharacter.data(), static_cast<std::uint32_t>(halfCharacter.size()));
+  EXPECT_EQ(std::string(named->GetName()), "a") << "a lead byte at the end is no character";
+  named->Release();
+}
+
 }  // namespace
 }  // namespace velmora::test
