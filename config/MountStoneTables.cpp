@@ -321,8 +321,9 @@ int CConfigNeiDanBase::OnScriptLoad(IScriptTable* table, IResDocument*, const ch
     CopyTextAt(row, 22, record.text2);
     for (int i = 0; i < 17; ++i) record.values3[i] = IntAt(row, 23 + i);
     const int kind = record.kind;
+    const int grade = record.grade;
     const int lookupKey = record.values3[2];
-    pills.byKind[kind].insert_or_assign(record.grade, record);
+    pills.byKind[kind].insert_or_assign(grade, record);
     pills.kindOfKey.insert_or_assign(lookupKey, kind);
     return true;
   });

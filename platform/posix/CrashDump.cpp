@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/utsname.h>
 #include <ucontext.h>
@@ -575,7 +576,9 @@ class DumpWriter {
           std::min<std::size_t>(size, static_cast<std::size_t>(kPage - address % kPage));
       ssize_t written = 0;
       do {
-        written = write(descriptor_, reinterpret_cast<const void*>(address), part);
+        // The raw call: a sanitized build's write() checks the bytes it sends, and a stack
+        // copied whole holds the guard bytes between its variables.
+        written = syscall(SYS_write, descriptor_, reinterpret_cast<const void*>(address), part);
       } while (written < 0 && errno == EINTR);
       if (written == static_cast<ssize_t>(part)) {
         offset_ += static_cast<std::uint32_t>(part);

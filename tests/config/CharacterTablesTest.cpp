@@ -408,7 +408,7 @@ TEST_F(CharacterTablesTest, GeneratedSampleDataLoadsEveryCharacterAndMountTable)
   NeiDanBaseRecord pill{};
   const NeiDanBaseRecord* found = config.FindNeiDanBase(9001, 30, &pill);
   ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->grade, 2);
+  EXPECT_EQ(int{found->grade}, 2);
   EXPECT_EQ(pill.kind, 1);
 }
 

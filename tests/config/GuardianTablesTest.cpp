@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -74,9 +76,13 @@ std::string NumberedRow(int columns, const std::map<int, std::string>& cells) {
   return row;
 }
 
+// The values of an array field, copied out: fields of the packed records are not aligned, so
+// no reference may bind to them or to their elements.
 template <typename Array>
-std::vector<int> Values(const Array& array) {
-  return std::vector<int>(std::begin(array), std::end(array));
+std::vector<int> Values(const Array* array) {
+  std::vector<int> values(std::extent_v<Array>);
+  std::memcpy(values.data(), array, sizeof(Array));
+  return values;
 }
 
 // The stand-in ScriptUpdate.dll as the tables' script loader, a fresh current directory for
@@ -240,12 +246,12 @@ TEST_F(GuardianTablesTest, PropertiesFillEveryFieldFromItsColumn) {
   EXPECT_EQ(std::string(property->name), std::string(31, 'n'));
   EXPECT_EQ(property->name[32], '\0');
   EXPECT_EQ(std::string(property->description), std::string(255, 'd'));
-  EXPECT_EQ(property->col5IsNotOne, 1);
-  EXPECT_EQ(property->col6, 106);
-  EXPECT_EQ(Values(property->valueBounds), (std::vector<int>{107, 108, 109, 110, 111, 112}));
-  EXPECT_EQ(Values(property->col13), (std::vector<int>{113, 114, 115, 116, 117}));
-  EXPECT_EQ(Values(property->col18), (std::vector<int>{118, 119, 120, 121, 122}));
-  EXPECT_EQ(Values(property->col23), (std::vector<int>{123, 124, 125, 126, 127, 128}));
+  EXPECT_EQ(int{property->col5IsNotOne}, 1);
+  EXPECT_EQ(int{property->col6}, 106);
+  EXPECT_EQ(Values(&property->valueBounds), (std::vector<int>{107, 108, 109, 110, 111, 112}));
+  EXPECT_EQ(Values(&property->col13), (std::vector<int>{113, 114, 115, 116, 117}));
+  EXPECT_EQ(Values(&property->col18), (std::vector<int>{118, 119, 120, 121, 122}));
+  EXPECT_EQ(Values(&property->col23), (std::vector<int>{123, 124, 125, 126, 127, 128}));
   EXPECT_EQ(properties.GetProperty(100), nullptr);
 }
 
@@ -269,13 +275,13 @@ TEST_F(GuardianTablesTest, PropertyRulesWarnAndStoreAllTheSame) {
                           }));
   // Bounds are stored as read, column 5 holding 1 gives 0, and a repeated id overwrites.
   ASSERT_NE(properties.GetProperty(1), nullptr);
-  EXPECT_EQ(Values(properties.GetProperty(1)->valueBounds),
+  EXPECT_EQ(Values(&properties.GetProperty(1)->valueBounds),
             (std::vector<int>{0, 5, 5, 7, 9, 11}));
-  EXPECT_EQ(properties.GetProperty(1)->col5IsNotOne, 0);
+  EXPECT_EQ(int{properties.GetProperty(1)->col5IsNotOne}, 0);
   ASSERT_NE(properties.GetProperty(3), nullptr);
-  EXPECT_EQ(properties.GetProperty(3)->col5IsNotOne, 1);
+  EXPECT_EQ(int{properties.GetProperty(3)->col5IsNotOne}, 1);
   ASSERT_NE(properties.GetProperty(2), nullptr);
-  EXPECT_EQ(properties.GetProperty(2)->col5IsNotOne, 0);
+  EXPECT_EQ(int{properties.GetProperty(2)->col5IsNotOne}, 0);
   ASSERT_NE(properties.GetProperty(0), nullptr);
   EXPECT_EQ(properties.GetProperty(0)->id, 0);
 }
@@ -298,12 +304,12 @@ TEST_F(GuardianTablesTest, SkillsFillEveryFieldFromItsColumn) {
                               skill->col9, skill->col10, skill->col27, skill->col41,
                               skill->col42}),
             (std::vector<int>{104, 105, 106, 107, 108, 109, 110, 127, 141, 142}));
-  EXPECT_EQ(Values(skill->col11), (std::vector<int>{111, 112, 113, 114, 115, 116}));
-  EXPECT_EQ(Values(skill->col17), (std::vector<int>{117, 118, 119, 120, 121}));
-  EXPECT_EQ(Values(skill->col22), (std::vector<int>{0, 122, 123, 124, 125, 126}));
-  EXPECT_EQ(Values(skill->qualityWeights), (std::vector<int>{128, 129, 130, 131, 132}));
-  EXPECT_EQ(Values(skill->col33), (std::vector<int>{0, 133, 134, 135, 136}));
-  EXPECT_EQ(Values(skill->col37), (std::vector<int>{0, 137, 138, 139, 140}));
+  EXPECT_EQ(Values(&skill->col11), (std::vector<int>{111, 112, 113, 114, 115, 116}));
+  EXPECT_EQ(Values(&skill->col17), (std::vector<int>{117, 118, 119, 120, 121}));
+  EXPECT_EQ(Values(&skill->col22), (std::vector<int>{0, 122, 123, 124, 125, 126}));
+  EXPECT_EQ(Values(&skill->qualityWeights), (std::vector<int>{128, 129, 130, 131, 132}));
+  EXPECT_EQ(Values(&skill->col33), (std::vector<int>{0, 133, 134, 135, 136}));
+  EXPECT_EQ(Values(&skill->col37), (std::vector<int>{0, 137, 138, 139, 140}));
   EXPECT_EQ(skills.GetDefaultSkillId(4), 501);
   EXPECT_EQ(skills.GetDefaultSkillId(1), 0);
 }
@@ -363,7 +369,7 @@ TEST_F(GuardianTablesTest, ASkillQualityOutsideOneToFiveFailsTheFile) {
   EXPECT_NE(skills.GetSkill(301), nullptr);
   ASSERT_NE(skills.GetSkill(302), nullptr);
   EXPECT_EQ(skills.GetSkill(302)->quality, 6);
-  EXPECT_EQ(skills.GetSkill(302)->col4, 0);
+  EXPECT_EQ(int{skills.GetSkill(302)->col4}, 0);
   EXPECT_EQ(skills.GetSkill(303), nullptr);
   EXPECT_EQ(skills.GetSkillWeights(2).size(), 1u);
 }
@@ -406,9 +412,9 @@ TEST_F(GuardianTablesTest, StarRingItemsCheckTheirIdAndQuality) {
   ASSERT_NE(ring, nullptr);
   EXPECT_EQ((std::vector<int>{ring->id, ring->quality, ring->col2, ring->col3}),
             (std::vector<int>{601, 3, 12, 13}));
-  EXPECT_EQ(Values(ring->pairFirst), (std::vector<int>{21, 31, 41, 51, 61}));
-  EXPECT_EQ(Values(ring->pairSecond), (std::vector<int>{22, 32, 42, 52, 62}));
-  EXPECT_EQ(Values(ring->reserved), (std::vector<int>(5, 0)));
+  EXPECT_EQ(Values(&ring->pairFirst), (std::vector<int>{21, 31, 41, 51, 61}));
+  EXPECT_EQ(Values(&ring->pairSecond), (std::vector<int>{22, 32, 42, 52, 62}));
+  EXPECT_EQ(Values(&ring->reserved), (std::vector<int>(5, 0)));
   EXPECT_STREQ(ring->name, "Ring");
   EXPECT_EQ(std::string(ring->description), std::string(255, 'x'));
   ASSERT_NE(items.GetStarRingItem(602), nullptr);
@@ -437,8 +443,8 @@ TEST_F(GuardianTablesTest, LettersFillTheirSlotsAndKeepThemOnAReload) {
   EXPECT_EQ(two->name[32], '\0');
   EXPECT_EQ((std::vector<int>{two->col2, two->col3, two->col14}),
             (std::vector<int>{102, 103, 114}));
-  EXPECT_EQ(Values(two->weightsA), (std::vector<int>{104, 105, 106, 107, 108}));
-  EXPECT_EQ(Values(two->weightsB), (std::vector<int>{109, 110, 111, 112, 113}));
+  EXPECT_EQ(Values(&two->weightsA), (std::vector<int>{104, 105, 106, 107, 108}));
+  EXPECT_EQ(Values(&two->weightsB), (std::vector<int>{109, 110, 111, 112, 113}));
   EXPECT_EQ(letters.GetLetter(5)->id, 5);
   EXPECT_EQ(letters.GetLetter(0), nullptr);
   EXPECT_EQ(letters.GetLetter(6), nullptr);

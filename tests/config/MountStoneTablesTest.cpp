@@ -345,7 +345,7 @@ TEST_F(MountStoneTablesTest, InnerPillsPickTheSmallestGradeThatReachesTheLevel) 
       continue;
     }
     ASSERT_NE(found, nullptr) << c.key << " " << c.level;
-    EXPECT_EQ(found->grade, c.grade) << c.key << " " << c.level;
+    EXPECT_EQ(int{found->grade}, c.grade) << c.key << " " << c.level;
     EXPECT_EQ(std::memcmp(&copy, found, sizeof copy), 0);
   }
 
@@ -355,16 +355,16 @@ TEST_F(MountStoneTablesTest, InnerPillsPickTheSmallestGradeThatReachesTheLevel) 
   EXPECT_EQ(std::memcmp(&copy, pill, sizeof copy), 0);
   EXPECT_EQ(pill->kind, 1);
   EXPECT_STREQ(pill->name, "聚气丹二");
-  EXPECT_EQ(pill->levelLimit, 40);
-  EXPECT_EQ(pill->values1[0], 4);
-  EXPECT_EQ(pill->values1[13], 17);
+  EXPECT_EQ(int{pill->levelLimit}, 40);
+  EXPECT_EQ(int{pill->values1[0]}, 4);
+  EXPECT_EQ(int{pill->values1[13]}, 17);
   EXPECT_EQ(std::string(pill->text1), longText.substr(0, 127));
-  EXPECT_EQ(pill->values2[0], 19);
-  EXPECT_EQ(pill->values2[2], 21);
+  EXPECT_EQ(int{pill->values2[0]}, 19);
+  EXPECT_EQ(int{pill->values2[2]}, 21);
   EXPECT_EQ(std::string(pill->text2), longText.substr(0, 127));
-  EXPECT_EQ(pill->values3[0], 23);
-  EXPECT_EQ(pill->values3[2], 9001);
-  EXPECT_EQ(pill->values3[16], 39);
+  EXPECT_EQ(int{pill->values3[0]}, 23);
+  EXPECT_EQ(int{pill->values3[2]}, 9001);
+  EXPECT_EQ(int{pill->values3[16]}, 39);
   EXPECT_EQ(table.GetNeiDanBase(1, 2, nullptr), pill);
   EXPECT_EQ(table.GetNeiDanBase(1, 4, &copy), nullptr);
   EXPECT_EQ(table.GetNeiDanBase(5, 1, &copy), nullptr);

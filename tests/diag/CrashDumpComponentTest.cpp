@@ -44,13 +44,14 @@ class RecordingSettings : public ICrashReportSettings {
 // Its game code fails again while the report is being made.
 class FailingSettings final : public RecordingSettings {
  public:
-  void AddReportInfo(ICrashReport*, int) override {
+  [[gnu::no_sanitize("null")]] void AddReportInfo(ICrashReport*, int) override {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
   }
 };
 
-[[gnu::noinline]] void WriteThroughNull() {
+// The fault is the point: a sanitized build must not stop it before it happens.
+[[gnu::noinline, gnu::no_sanitize("null")]] void WriteThroughNull() {
   volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
 }

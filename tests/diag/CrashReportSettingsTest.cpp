@@ -162,7 +162,13 @@ TEST_F(CrashReportSettingsTest, StartReporterStartsReportDllWithTheCommandLine) 
   EXPECT_EQ(g_CrashReportSettings.StartReporter(&report_, 0), 0) << "no Report.dll here";
   EXPECT_EQ(g_CrashReportSettings.StartReporter(nullptr, 0), 0);
 
+  // The reporter needs the platform library: on Linux its run path ($ORIGIN) finds it, and a
+  // link keeps that pointing at the install tree; on Windows the search path finds it.
+#ifdef _WIN32
+  fs::copy_file(fs::path(VELMORA_BIN_DIR) / "Report.dll", directory / "Report.dll");
+#else
   fs::create_symlink(fs::path(VELMORA_BIN_DIR) / "Report.dll", directory / "Report.dll");
+#endif
   report_.SetText("Crash \"Here\"");
   report_.number = 11;
   report_.code = 0x42;

@@ -38,8 +38,8 @@ class LoginDirectoryTest : public ::testing::Test {
 
   // Puts the login proxy stand-in where the login object looks for it.
   void InstallLoginProxy(const char* library = "MarloProxy.dll") const {
-    std::filesystem::create_symlink(std::filesystem::path(VELMORA_BIN_DIR) / library,
-                                    directory_ / "MarloProxy.dll");
+    std::filesystem::copy_file(std::filesystem::path(VELMORA_BIN_DIR) / library,
+                               directory_ / "MarloProxy.dll");
   }
 
   TestDirectory directory_{true};

@@ -35,7 +35,7 @@ class TicketSecretsTest : public LoginDirectoryTest {
  protected:
   void SetUp() override {
     InstallLoginProxy();
-    fs::create_symlink(fs::path(VELMORA_BIN_DIR) / "Trace.dll", directory_ / "Trace.dll");
+    fs::copy_file(fs::path(VELMORA_BIN_DIR) / "Trace.dll", directory_ / "Trace.dll");
     fs::create_directory(directory_ / "Log");
     // The trace writes to its file and echoes every line to standard error.
     ASSERT_TRUE(trace_.Create(trace_output::File | trace_output::StandardError, nullptr, 0,

@@ -377,13 +377,14 @@ int PlaySession(const Options& options, SessionLog& log) {
     // The run time counts from the first change.
     const auto now = std::chrono::steady_clock::now();
     long long wait = options.announceEveryMs;
+    bool lastStretch = false;
     if (options.runMs >= 0) {
       if (!runEnd) runEnd = now + Milliseconds(options.runMs);
-      wait = std::min<long long>(
-          wait, std::chrono::duration_cast<Milliseconds>(*runEnd - now).count());
+      const long long left = std::chrono::duration_cast<Milliseconds>(*runEnd - now).count();
+      lastStretch = left <= wait;
+      wait = std::min(wait, left);
     }
-    if (!world.ActFor(std::max(wait, 0LL))) return 0;
-    if (runEnd && std::chrono::steady_clock::now() >= *runEnd) return 0;
+    if (!world.ActFor(std::max(wait, 0LL)) || lastStretch) return 0;
   }
 }
 
