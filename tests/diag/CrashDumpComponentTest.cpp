@@ -1,9 +1,9 @@
 // The crash-dump component catching real faults: each fault happens in a child process (a
-// death test of the "fast" style, so that the child shares the test's directory), and the
-// test reads what the child left behind.
+// death test), which leaves its files in the test's directory, and the test reads them.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +11,8 @@
 #include <string>
 
 #include "interfaces/CrashDump.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
 #include "platform/Modules.h"
 #include "tests/diag/CrashTestSupport.h"
 #include "tests/support/TestDirectory.h"
@@ -19,6 +21,38 @@ namespace {
 
 namespace fs = std::filesystem;
 using velmora::test::ReadFileBytes;
+
+#if defined(_WIN32)
+// Faults are structured exceptions: the process ends with the exception's code, which the
+// report and the dump give; an abort ends it with exit code 3.
+constexpr std::uint32_t kNullWrite = 0xC0000005;
+constexpr char kNullWriteName[] = "AccessViolation";
+constexpr std::uint32_t kAbort = 0x40000015;
+constexpr char kAbortName[] = "Abort";
+const auto kEndedByNullWrite = ::testing::ExitedWithCode(static_cast<int>(kNullWrite));
+const auto kEndedByAbort = ::testing::ExitedWithCode(3);
+constexpr char kLldbStopReason[] = "stop reason = Exception 0xc0000005";
+#else
+constexpr std::uint32_t kNullWrite = SIGSEGV;
+constexpr char kNullWriteName[] = "SIGSEGV";
+constexpr std::uint32_t kAbort = SIGABRT;
+constexpr char kAbortName[] = "SIGABRT";
+const auto kEndedByNullWrite = ::testing::KilledBySignal(SIGSEGV);
+const auto kEndedByAbort = ::testing::KilledBySignal(SIGABRT);
+constexpr char kLldbStopReason[] = "stop reason = signal SIGSEGV";
+#endif
+
+// The directory the child of a death test works in: the parent's test directory. A child of
+// the "fast" style shares it anyway; on Windows the child is a new run of the program.
+constexpr char kSharedDirectory[] = "VELMORA_CRASH_TEST_DIRECTORY";
+
+void EnterSharedDirectory() {
+  plat::SetCurrentDir(plat::GetEnvironment(kSharedDirectory).value_or(".").c_str());
+}
+
+std::string SignalLine(std::uint32_t code, const char* name) {
+  return "Signal: " + std::to_string(code) + " " + name + "\r\n";
+}
 
 // Writes what the component hands to the settings into "settings.txt": the report's entry
 // for the reporter's summary, then "started".
@@ -61,7 +95,10 @@ class CrashDumpComponentTest : public ::testing::Test {
   static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "fast"); }
 
   void SetUp() override {
-    library_ = plat::LoadModule((fs::path(VELMORA_BIN_DIR) / "CrashDump.dll").c_str());
+    if (!::testing::internal::InDeathTestChild()) {
+      plat::SetEnvironment(kSharedDirectory, directory_.PathText().c_str());
+    }
+    library_ = plat::LoadModule((fs::path(VELMORA_BIN_DIR) / "CrashDump.dll").string().c_str());
     ASSERT_NE(library_, nullptr);
     const auto create =
         reinterpret_cast<CreateCrashDumpFn>(plat::FindExport(library_, "CreateCrashDump"));
@@ -72,11 +109,11 @@ class CrashDumpComponentTest : public ::testing::Test {
   void TearDown() override { plat::FreeModule(library_); }
 
   // The dump is well formed and names the signal, on the thread it shows.
-  void ExpectDumpOf(int signalNumber) const {
+  void ExpectDumpOf(std::uint32_t code) const {
     std::string failure;
     const auto dump = velmora::test::ReadMinidump(directory_ / "Report.dmp", failure);
     ASSERT_TRUE(dump.has_value()) << failure;
-    EXPECT_EQ(dump->exceptionCode, static_cast<std::uint32_t>(signalNumber));
+    EXPECT_EQ(dump->exceptionCode, code);
     EXPECT_EQ(dump->exceptionThreadId, dump->threadId);
   }
 
@@ -89,14 +126,15 @@ TEST_F(CrashDumpComponentTest, SegmentationFaultLeavesDumpErrorLogAndReport) {
   RecordingSettings settings;
   EXPECT_EXIT(
       {
+        EnterSharedDirectory();
         crashDump_->Install(&settings);
         WriteThroughNull();
       },
-      ::testing::KilledBySignal(SIGSEGV), "");
-  ExpectDumpOf(SIGSEGV);
+      kEndedByNullWrite, "");
+  ExpectDumpOf(kNullWrite);
 
   const std::string log = ReadFileBytes(directory_ / "Errorlog.txt");
-  EXPECT_NE(log.find("Signal: 11 SIGSEGV\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(SignalLine(kNullWrite, kNullWriteName)), std::string::npos) << log;
   EXPECT_NE(log.find("Fault address: 0x0000000000000000\r\n"), std::string::npos) << log;
   const std::string program = fs::path(plat::ExecutablePath()).filename().string();
   EXPECT_NE(log.find("(" + program + "+0x"), std::string::npos) << log;
@@ -104,20 +142,27 @@ TEST_F(CrashDumpComponentTest, SegmentationFaultLeavesDumpErrorLogAndReport) {
 
   // The fault's entry: the module of the faulting code, the signal, the offset in it.
   const std::string entry = ReadFileBytes(directory_ / "settings.txt");
-  EXPECT_TRUE(entry.starts_with(program + " 11 ")) << entry;
+  const auto number = static_cast<std::uint16_t>(kNullWrite);
+  EXPECT_TRUE(entry.starts_with(program + " " + std::to_string(number) + " ")) << entry;
   EXPECT_TRUE(entry.ends_with(" started\n")) << entry;
+
+  // A debugger opens the dump at the fault.
+  const auto report = velmora::test::LldbThreadReport(directory_ / "Report.dmp");
+  if (!report) GTEST_SKIP() << "lldb is not installed; the dump was not opened by a debugger";
+  EXPECT_NE(report->find(kLldbStopReason), std::string::npos) << *report;
 }
 
 TEST_F(CrashDumpComponentTest, AbortIsCaughtToo) {
   RecordingSettings settings;
   EXPECT_EXIT(
       {
+        EnterSharedDirectory();
         crashDump_->Install(&settings);
         std::abort();
       },
-      ::testing::KilledBySignal(SIGABRT), "");
-  ExpectDumpOf(SIGABRT);
-  EXPECT_NE(ReadFileBytes(directory_ / "Errorlog.txt").find("Signal: 6 SIGABRT\r\n"),
+      kEndedByAbort, "");
+  ExpectDumpOf(kAbort);
+  EXPECT_NE(ReadFileBytes(directory_ / "Errorlog.txt").find(SignalLine(kAbort, kAbortName)),
             std::string::npos);
 }
 
@@ -125,11 +170,12 @@ TEST_F(CrashDumpComponentTest, FaultWhileReportingEndsTheProcessAndKeepsTheDump)
   FailingSettings settings;
   EXPECT_EXIT(
       {
+        EnterSharedDirectory();
         crashDump_->Install(&settings);
         WriteThroughNull();
       },
-      ::testing::KilledBySignal(SIGSEGV), "");
-  ExpectDumpOf(SIGSEGV);
+      kEndedByNullWrite, "");
+  ExpectDumpOf(kNullWrite);
   EXPECT_FALSE(directory_.Exists("Errorlog.txt"));
   EXPECT_FALSE(directory_.Exists("settings.txt"));
 }
@@ -138,11 +184,12 @@ TEST_F(CrashDumpComponentTest, AfterRemoveFaultsAreNotCaught) {
   RecordingSettings settings;
   EXPECT_EXIT(
       {
+        EnterSharedDirectory();
         crashDump_->Install(&settings);
         crashDump_->Remove(&settings);
         WriteThroughNull();
       },
-      ::testing::KilledBySignal(SIGSEGV), "");
+      kEndedByNullWrite, "");
   EXPECT_FALSE(directory_.Exists("Report.dmp"));
   EXPECT_FALSE(directory_.Exists("Errorlog.txt"));
 }

@@ -6,6 +6,7 @@
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/Wine.h"
 
 namespace velmora::test {
 
@@ -123,12 +124,17 @@ std::optional<MinidumpSummary> ReadMinidump(const std::filesystem::path& path,
 }
 
 std::optional<std::string> LldbThreadReport(const std::filesystem::path& dump) {
-  if (RunProgram({"lldb", "--version"}, {}).output.starts_with("cannot start")) return std::nullopt;
+  // Under Wine the Linux programs are found by their Linux paths only.
+  const std::string lldb = RunningUnderWine() ? "/usr/bin/lldb" : "lldb";
+  const std::string timeout = RunningUnderWine() ? "/usr/bin/timeout" : "timeout";
+  if (RunProgram({lldb, "--version"}, {}).output.starts_with("cannot start")) return std::nullopt;
   ProgramOptions options;
   // lldb's own Python modules, so that it does not complain about a missing interpreter.
   options.environment.emplace_back("PYTHONPATH", "/usr/lib/llvm-14/lib/python3.11/dist-packages");
   options.timeoutMs = 120000;
-  return RunProgram({"timeout", "100", "lldb", "-b", "--core", dump.string(), "-o", "thread list",
+  // A directory that exists: the one a Wine process hands on may be gone already.
+  options.workingDirectory = dump.parent_path().string();
+  return RunProgram({timeout, "100", lldb, "-b", "--core", HostPath(dump), "-o", "thread list",
                      "-o", "bt"},
                     options)
       .output;

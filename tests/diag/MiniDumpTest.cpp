@@ -17,6 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(_WIN32)
+// A forced dump reports an access violation by the system's code.
+constexpr std::uint32_t kForcedFaultCode = 0xC0000005;
+constexpr char kLldbStopReason[] = "stop reason = Exception 0xc0000005";
+#else
+constexpr std::uint32_t kForcedFaultCode = SIGSEGV;
+constexpr char kLldbStopReason[] = "stop reason = signal SIGSEGV";
+#endif
+
 // The files directly in a directory of the test directory.
 std::vector<std::string> FilesIn(const fs::path& directory) {
   std::vector<std::string> names;
@@ -55,7 +64,7 @@ TEST_F(MiniDumpTest, AnExistingLogDirectoryIsUsedWhateverItsCase) {
   plat::CaptureCrashContext(context);
   EXPECT_EQ(WriteMiniDump(&context, "Event"), 1);
   EXPECT_EQ(FilesIn(directory_ / "Log").size(), 1u);
-  EXPECT_FALSE(fs::exists(directory_ / "log"));
+  EXPECT_EQ(FilesIn(directory_.Path()), std::vector<std::string>{"Log"});
 }
 
 TEST_F(MiniDumpTest, AFileThatCannotBeCreatedStillContinues) {
@@ -78,9 +87,14 @@ TEST_F(MiniDumpTest, ForcedDumpHoldsTheThreadItsStackTheModulesAndTheFault) {
   const auto summary = velmora::test::ReadMinidump(dump, failure);
   ASSERT_TRUE(summary.has_value()) << failure;
   EXPECT_EQ(summary->processorArchitecture, 9);  // AMD64
+#if defined(_WIN32)
+  // The system's dump holds every thread of the process, the faulting one first.
+  EXPECT_GE(summary->threadCount, 1u);
+#else
   EXPECT_EQ(summary->threadCount, 1u);
+#endif
   EXPECT_EQ(summary->exceptionThreadId, summary->threadId);
-  EXPECT_EQ(summary->exceptionCode, static_cast<std::uint32_t>(SIGSEGV));
+  EXPECT_EQ(summary->exceptionCode, kForcedFaultCode);
   EXPECT_EQ(summary->exceptionAddress, summary->instructionPointer);
   EXPECT_GE(summary->stackPointer, summary->stackStart);
   EXPECT_LT(summary->stackPointer, summary->stackStart + summary->stackSize);
@@ -93,7 +107,7 @@ TEST_F(MiniDumpTest, ForcedDumpHoldsTheThreadItsStackTheModulesAndTheFault) {
 
   const auto report = velmora::test::LldbThreadReport(dump);
   if (!report) GTEST_SKIP() << "lldb is not installed; the dump was not opened by a debugger";
-  EXPECT_NE(report->find("stop reason = signal SIGSEGV"), std::string::npos) << *report;
+  EXPECT_NE(report->find(kLldbStopReason), std::string::npos) << *report;
   EXPECT_NE(report->find("WriteDumpNamed"), std::string::npos) << *report;
   EXPECT_NE(report->find("ForcedDumpHoldsTheThreadItsStackTheModulesAndTheFault"),
             std::string::npos)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -49,15 +50,18 @@ TEST_F(FilesTest, ResolvesWindowsPathsAgainstWhatExists) {
       {here_ + "\\data", here_ + "/Data"},
       {"..\\", parent},
       {".", here_},
-      {"\\", "/"},
+      {"\\", fs::path(here_).root_path().string()},
       {"", ""},
   };
   for (const auto& [windowsPath, expected] : cases) {
-    EXPECT_EQ(plat::ResolvePath(windowsPath), expected) << windowsPath;
+    EXPECT_EQ(fs::path(plat::ResolvePath(windowsPath)), fs::path(expected)) << windowsPath;
   }
 }
 
 TEST_F(FilesTest, PrefersTheExactSpellingOfSeveral) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a directory on Windows holds one spelling of a name, not several";
+#endif
   fs::create_directory(dir_ / "log");
   EXPECT_EQ(plat::ResolvePath("log"), here_ + "/log");
   EXPECT_EQ(plat::ResolvePath("Log"), here_ + "/Log");
@@ -71,12 +75,16 @@ TEST_F(FilesTest, DriveLettersStandForTheirVariableOrTheRoot) {
   ASSERT_TRUE(plat::SetEnvironment("VELMORA_DRIVE_D", (here_ + "/Data").c_str()));
   ASSERT_TRUE(plat::SetEnvironment("VELMORA_DRIVE_Q", nullptr));
 
-  EXPECT_EQ(plat::ResolvePath("d:\\scp\\MONSTER.cse"), here_ + "/Data/Scp/Monster.cse");
-  EXPECT_EQ(plat::ResolvePath("D:/Scp"), here_ + "/Data/Scp");
-  EXPECT_EQ(plat::ResolvePath("D:"), here_ + "/Data");
+  const auto resolved = [](const char* path) { return fs::path(plat::ResolvePath(path)); };
+  EXPECT_EQ(resolved("d:\\scp\\MONSTER.cse"), fs::path(here_ + "/Data/Scp/Monster.cse"));
+  EXPECT_EQ(resolved("D:/Scp"), fs::path(here_ + "/Data/Scp"));
+  EXPECT_EQ(resolved("D:"), fs::path(here_ + "/Data"));
   // ".." stops at the drive's top, as at the root of a Windows drive.
-  EXPECT_EQ(plat::ResolvePath("D:\\..\\..\\scp"), here_ + "/Data/Scp");
-  EXPECT_EQ(plat::ResolvePath("Q:\\velmora-no-such-dir\\x"), "/velmora-no-such-dir/x");
+  EXPECT_EQ(resolved("D:\\..\\..\\scp"), fs::path(here_ + "/Data/Scp"));
+#if !defined(_WIN32)
+  // Windows has drives of its own.
+  EXPECT_EQ(resolved("Q:\\velmora-no-such-dir\\x"), fs::path("/velmora-no-such-dir/x"));
+#endif
 
   plat::SetEnvironment("VELMORA_DRIVE_D", previousD ? previousD->c_str() : nullptr);
   plat::SetEnvironment("VELMORA_DRIVE_Q", previousQ ? previousQ->c_str() : nullptr);
@@ -91,7 +99,12 @@ TEST_F(FilesTest, CreatingUnderAnotherSpellingUsesTheExistingDirectory) {
   std::fputs("line\n", file.get());
   file.reset();
   EXPECT_EQ(ReadFileBytes(dir_ / "Log/trace.txt"), "line\n");
-  EXPECT_FALSE(dir_.Exists("log"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Data", "Log"}));
 }
 
 TEST_F(FilesTest, MakeDirectoryReportsWindowsCodes) {
@@ -129,6 +142,9 @@ TEST_F(FilesTest, AttributesOfFilesAndDirectories) {
 }
 
 TEST_F(FilesTest, NormalDirectoryAttributesClearReadOnly) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a directory is read-only through its permissions on Linux only";
+#endif
   // The start-up sets the working directory to 0x90 (normal directory) before creating Log.
   fs::create_directory(dir_ / "Game");
   fs::permissions(dir_ / "Game", fs::perms::owner_write | fs::perms::group_write |
@@ -156,7 +172,7 @@ TEST_F(FilesTest, CurrentDirectoryFollowsTheBufferRules) {
   EXPECT_EQ(std::string(exact.data()), here_);
 
   EXPECT_TRUE(plat::SetCurrentDir("DATA\\scp"));
-  EXPECT_EQ(CurrentDir(), here_ + "/Data/Scp");
+  EXPECT_EQ(fs::path(CurrentDir()), fs::path(here_ + "/Data/Scp"));
   EXPECT_TRUE(plat::SetCurrentDir("..\\.."));
   EXPECT_EQ(CurrentDir(), here_);
   EXPECT_FALSE(plat::SetCurrentDir("NoSuchDir"));

@@ -105,7 +105,8 @@ class DrawingTest : public ::testing::Test {
     static const bool registered =
         plat::RegisterWindowClass({"GdiTestFramed", &FramedProcedure, nullptr, 0});
     ASSERT_TRUE(registered);
-    window_ = plat::CreateTopLevelWindow("GdiTestFramed", "t", 0, 50, 60, 0, 0, nullptr);
+    window_ = plat::CreateTopLevelWindow("GdiTestFramed", "t", plat::style::Popup, 50, 60, 0, 0,
+                                         nullptr);
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(plat::MoveWindow(window_, 50, 60, 12, 10, true));
   }

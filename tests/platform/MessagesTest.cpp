@@ -48,6 +48,10 @@ TEST_F(MessagesTest, WindowLifetimeSendsCreateAndDestroyAndClassNamesIgnoreCase)
   const auto window =
       plat::CreateTopLevelWindow("recordingCLASS", "t", 0, 10, 20, 300, 200, nullptr);
   ASSERT_NE(window, nullptr);
+  // Windows also asks the new window for its size limits and its client area.
+  std::erase_if(g_seen, [](std::uint32_t id) {
+    return id == plat::msg::GetMinMaxInfo || id == plat::msg::NcCalcSize;
+  });
   EXPECT_EQ(g_seen, (std::vector<std::uint32_t>{plat::msg::NcCreate, plat::msg::Create}));
   plat::Rect rect;
   ASSERT_TRUE(plat::GetWindowRect(window, rect));

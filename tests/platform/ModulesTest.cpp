@@ -7,6 +7,7 @@
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/Wine.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class ModulesTest : public testing::Test {
 
 TEST_F(ModulesTest, ExecutableNamesItself) {
   const std::string path = plat::ExecutablePath();
-  EXPECT_EQ(fs::path(path).filename(), "platform_files_tests");
+  EXPECT_EQ(fs::path(path).stem(), "platform_files_tests");
   EXPECT_EQ(plat::ExecutableDirectory(), fs::path(path).parent_path().string());
   EXPECT_NE(plat::ExecutableInstance(), nullptr);
   EXPECT_EQ(plat::ExecutableInstance(), plat::ExecutableInstance());
@@ -92,8 +93,8 @@ TEST_F(ModulesTest, TheCopyBesideTheExecutableComesFirst) {
   CopyToCurrentDirectory(name);
 
   plat::ModuleHandle byName = plat::LoadModule(name.c_str());
-  plat::ModuleHandle besidePath = plat::LoadModule(beside.Path().c_str());
-  plat::ModuleHandle currentPath = plat::LoadModule((dir_ / name).c_str());
+  plat::ModuleHandle besidePath = plat::LoadModule(beside.Path().string().c_str());
+  plat::ModuleHandle currentPath = plat::LoadModule((dir_ / name).string().c_str());
   ASSERT_NE(byName, nullptr);
   ASSERT_NE(currentPath, nullptr);
   EXPECT_EQ(byName, besidePath);
@@ -107,8 +108,11 @@ TEST_F(ModulesTest, TheCopyBesideTheExecutableComesFirst) {
 TEST_F(ModulesTest, MissingOrBrokenLibrariesReportWindowsCodes) {
   EXPECT_EQ(plat::LoadModule("NoSuchModule.dll"), nullptr);
   EXPECT_EQ(plat::LastError(), plat::error::ModNotFound);
-  EXPECT_EQ(plat::SystemErrorText(plat::LastError()),
-            "The specified module could not be found.\r\n");
+  // Wine words the system's texts its own way.
+  if (!velmora::test::RunningUnderWine()) {
+    EXPECT_EQ(plat::SystemErrorText(plat::LastError()),
+              "The specified module could not be found.\r\n");
+  }
   EXPECT_EQ(plat::LoadModule("nowhere\\NoSuchModule.dll"), nullptr);
   EXPECT_EQ(plat::LastError(), plat::error::ModNotFound);
 
@@ -118,14 +122,17 @@ TEST_F(ModulesTest, MissingOrBrokenLibrariesReportWindowsCodes) {
 }
 
 TEST_F(ModulesTest, FindsOnlyTheModulesOwnExports) {
-  plat::ModuleHandle module = plat::LoadModule(kFixture.c_str());
+  plat::ModuleHandle module = plat::LoadModule(kFixture.string().c_str());
   ASSERT_NE(module, nullptr);
   EXPECT_NE(plat::FindExport(module, "FixtureAnswer"), nullptr);
 
   EXPECT_EQ(plat::FindExport(module, "NoSuchExport"), nullptr);
   EXPECT_EQ(plat::LastError(), plat::error::ProcNotFound);
-  EXPECT_EQ(plat::SystemErrorText(plat::LastError()),
-            "The specified procedure could not be found.\r\n");
+  // Wine words the system's texts its own way.
+  if (!velmora::test::RunningUnderWine()) {
+    EXPECT_EQ(plat::SystemErrorText(plat::LastError()),
+              "The specified procedure could not be found.\r\n");
+  }
   // The C library is a dependency of the module, not part of it.
   EXPECT_EQ(plat::FindExport(module, "strlen"), nullptr);
   EXPECT_EQ(plat::LastError(), plat::error::ProcNotFound);

@@ -26,7 +26,20 @@ using velmora::test::TestDirectory;
 constexpr char kHelper[] = "ProcessHelper";
 constexpr int kKilledExitCode = 128 + 9;  // SIGKILL
 
-std::string HelperPath() { return (fs::path(plat::ExecutableDirectory()) / kHelper).string(); }
+#if defined(_WIN32)
+constexpr char kProgramSuffix[] = ".exe";
+#else
+constexpr char kProgramSuffix[] = "";
+#endif
+
+std::string HelperPath() {
+  return (fs::path(plat::ExecutableDirectory()) / (std::string(kHelper) + kProgramSuffix)).string();
+}
+
+// Entries name the executable by its path or, as on Windows, by its file name alone.
+bool NamesProgram(const plat::ProcessEntry& entry, const std::string& path) {
+  return fs::path(entry.exeFile).filename() == fs::path(path).filename();
+}
 
 std::string UniqueTag() { return std::to_string(std::random_device{}()); }
 
@@ -74,9 +87,9 @@ TEST(ProcessSnapshotTest, ListsTheSystemFirstThenEveryProcessInIdOrder) {
   const auto has = [&](auto predicate) {
     return std::any_of(entries.begin(), entries.end(), predicate);
   };
-  EXPECT_TRUE(has([](const auto& e) { return e.exeFile == plat::ExecutablePath(); }));
+  EXPECT_TRUE(has([](const auto& e) { return NamesProgram(e, plat::ExecutablePath()); }));
   EXPECT_TRUE(has([&](const auto& e) {
-    return static_cast<int>(e.processId) == child.ProcessId() && e.exeFile == HelperPath();
+    return static_cast<int>(e.processId) == child.ProcessId() && NamesProgram(e, HelperPath());
   }));
 }
 

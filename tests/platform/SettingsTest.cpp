@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/LastError.h"
 #include "platform/Settings.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/Wine.h"
 
 namespace {
 
@@ -59,6 +62,9 @@ class SettingsTest : public testing::Test {
 };
 
 TEST_F(SettingsTest, ReadsStringsWithWindowsSemantics) {
+  if (velmora::test::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine's profile reader stops at the first spelling of a section and takes \"=value\" lines as keys";
+  }
   struct Case {
     const char* section;
     const char* key;
@@ -105,6 +111,9 @@ TEST_F(SettingsTest, MissingFileGivesTheDefault) {
 }
 
 TEST_F(SettingsTest, CutsToTheBufferAndReturnsTheCount) {
+  if (velmora::test::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine's profile reader stops at the first spelling of a section";
+  }
   char buffer[8] = {'#', '#', '#', '#', '#', '#', '#', '#'};
   EXPECT_EQ(plat::ReadProfileString("Option", "Extra", "", buffer, 5, "config.ini"), 4u);
   EXPECT_STREQ(buffer, "from");
@@ -141,10 +150,19 @@ TEST_F(SettingsTest, WritingCreatesFileSectionAndKey) {
   ASSERT_TRUE(plat::WriteProfileString("Chat", "Style", "2", "new.ini"));
   EXPECT_EQ(ReadFileBytes(dir_ / "new.ini"),
             "[Option]\r\nNorWndPos=1,2,3,4\r\nSysWndPos=5,6,7,8\r\n[Chat]\r\nStyle=2\r\n");
-  EXPECT_FALSE(dir_.Exists("NEW.INI"));
+  // One file, under the spelling that made it.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"config.ini", "new.ini"}));
 }
 
 TEST_F(SettingsTest, WritingKeepsEveryOtherLine) {
+  if (velmora::test::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine's profile writer rewrites every line of the file in its own form";
+  }
   ASSERT_TRUE(plat::WriteProfileString("OPTION", "clienttype", "3", "config.ini"));
   std::string expected = kConfig;
   expected.replace(expected.find("ClientType=2"), 12, "ClientType=3");
@@ -158,6 +176,9 @@ TEST_F(SettingsTest, WritingKeepsEveryOtherLine) {
 }
 
 TEST_F(SettingsTest, WritingNullValueOrKeyDeletes) {
+  if (velmora::test::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine's profile writer rewrites every line of the file in its own form";
+  }
   ASSERT_TRUE(plat::WriteProfileString("option", "ClientType", nullptr, "config.ini"));
   // Every spelling of the section loses the key, so no older value shows through.
   EXPECT_EQ(Read("Option", "ClientType", "gone"), "gone");
@@ -178,6 +199,9 @@ TEST_F(SettingsTest, WritingNullValueOrKeyDeletes) {
 }
 
 TEST_F(SettingsTest, WritingKeepsUnixLineEndsAndAMissingLastLineEnd) {
+  if (velmora::test::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine's profile writer rewrites the file with Windows line ends";
+  }
   dir_.Write("unix.ini", "[Option]\nA=1\n[Other]\nB=2");
   ASSERT_TRUE(plat::WriteProfileString("Option", "C", "3", "unix.ini"));
   ASSERT_TRUE(plat::WriteProfileString("Other", "D", "4", "unix.ini"));
@@ -199,6 +223,9 @@ TEST_F(SettingsTest, RefusesWritesThatWouldChangeTheFilesShape) {
 }
 
 TEST_F(SettingsTest, GarbageFilesReadAsDefaultsAndKeepTheirBytes) {
+  if (velmora::test::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine's profile writer rewrites what it cannot read";
+  }
   using namespace std::string_literals;
   std::string garbage = "\xFF\xFE[\x00\x01]]]\n[[[=\n=\n\r\r\n\xB9\xAB\xB2[\n\0\0\0=\0\n"s;
   for (int i = 0; i < 256; ++i) garbage += static_cast<char>(i);
@@ -212,6 +239,9 @@ TEST_F(SettingsTest, GarbageFilesReadAsDefaultsAndKeepTheirBytes) {
 }
 
 TEST_F(SettingsTest, ChineseNamesMatchOnlyTheSameCharacters) {
+  if (velmora::test::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine compares the names in its own code page, not GBK, unless a Chinese locale is installed";
+  }
   // Two characters with the same first byte whose second bytes look like 'A' and 'a'.
   dir_.Write("names.ini", "[\x81\x41]\n\x81\x41=upper\n[\x81\x61]\n\x81\x61=lower\n");
   EXPECT_EQ(Read("\x81\x41", "\x81\x41", "", "names.ini"), "upper");

@@ -20,7 +20,11 @@ TEST(SystemInfoTest, MemoryFiguresAreConsistent) {
 TEST(SystemInfoTest, OperatingSystemAndProcessorAreReported) {
   plat::OsVersion version;
   ASSERT_TRUE(plat::QueryOsVersion(version));
+#if defined(_WIN32)
+  EXPECT_EQ(version.platformId, plat::os_platform::WindowsNT);
+#else
   EXPECT_EQ(version.platformId, plat::os_platform::Linux);
+#endif
   EXPECT_GT(version.major, 0u);
   EXPECT_GT(std::strlen(version.servicePack), 0u);
   EXPECT_GE(plat::ProcessorCount(), 1u);
@@ -33,6 +37,9 @@ TEST(SystemInfoTest, OperatingSystemAndProcessorAreReported) {
 }
 
 TEST(SystemInfoTest, WithoutARegistryEveryKeyIsMissing) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has a registry: its keys are the system's own";
+#endif
   plat::RegistryKey key;
   EXPECT_EQ(key.Open(plat::hive::LocalMachine, "SOFTWARE\\Microsoft\\DirectX", plat::kKeyRead), 2);
   char value[256] = {};

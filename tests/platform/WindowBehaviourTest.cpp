@@ -57,7 +57,8 @@ class WindowBehaviourTest : public ::testing::Test {
     static const bool registered =
         plat::RegisterWindowClass({"BehaviourTestWindow", &Procedure, nullptr, 0});
     ASSERT_TRUE(registered);
-    window_ = plat::CreateTopLevelWindow("BehaviourTestWindow", "t", 0, 0, 0, 0, 0, nullptr);
+    window_ = plat::CreateTopLevelWindow("BehaviourTestWindow", "t", plat::style::Popup, 0, 0, 0, 0,
+                                         nullptr);
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(plat::MoveWindow(window_, 10, 20, 100, 80, true));
     g_seen.clear();
@@ -222,7 +223,8 @@ TEST_F(WindowBehaviourTest, WithoutAScreenHotKeysAndDisplayChangesFailCleanly) {
   EXPECT_EQ(plat::GetMouseCapture(), window_);
   plat::DestroyWindow(window_);
   EXPECT_EQ(plat::GetMouseCapture(), nullptr) << "a destroyed window holds no capture";
-  window_ = plat::CreateTopLevelWindow("BehaviourTestWindow", "t", 0, 0, 0, 1, 1, nullptr);
+  window_ = plat::CreateTopLevelWindow("BehaviourTestWindow", "t", plat::style::Popup, 0, 0, 1, 1,
+                                       nullptr);
 }
 
 }  // namespace

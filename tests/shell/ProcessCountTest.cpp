@@ -22,6 +22,9 @@ TEST(ProcessCountTest, TheFileNameIsTakenAfterTheLastBackslashElseTheLastSlash) 
 }
 
 TEST(ProcessCountTest, RunningCopiesAreCountedWithoutRegardToCase) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the copies are of /bin/sleep, a Linux program";
+#endif
   velmora::test::TestDirectory directory;
   const auto program = directory.Path() / "Sleepy.EXE";
   std::filesystem::copy_file("/bin/sleep", program);

@@ -54,7 +54,12 @@ std::string ReadFileBytes(const fs::path& path) {
 }
 
 void CopyInstallTree(const fs::path& target) {
-  fs::copy(VELMORA_BIN_DIR, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // Entry by entry: mingw's C++ library refuses to copy a directory onto one that exists.
+  fs::create_directories(target);
+  for (const auto& entry : fs::directory_iterator(VELMORA_BIN_DIR)) {
+    fs::copy(entry.path(), target / entry.path().filename(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace velmora::test

@@ -25,8 +25,10 @@ using velmora::test::ProgramResult;
 using velmora::test::ReadFileBytes;
 using velmora::test::TestDirectory;
 
-// -3 as the process's exit status: the game's initialisation failed.
+// -3 as the process's exit status: the game's initialisation failed. Linux keeps the low
+// eight bits of it (253), Windows all of them.
 constexpr int kInitGameFailed = 253;
+bool IsInitGameFailure(int exitCode) { return (exitCode & 0xFF) == kInitGameFailed; }
 // A start that has not ended by then hangs.
 constexpr int kHangMs = 60000;
 
@@ -167,8 +169,8 @@ TEST_P(BadScriptFileTest, StartsOrStopsCleanly) {
       EXPECT_NE(scriptLoad.find("Finish load all script"), std::string::npos) << trace;
       continue;
     }
-    ASSERT_EQ(result.exitCode, kInitGameFailed)
-        << "neither a start nor a clean stop (128 + n: signal n)\n" << result.output << trace;
+    ASSERT_TRUE(IsInitGameFailure(result.exitCode))
+        << "exit code " << result.exitCode << ": neither a start nor a clean stop (128 + n: signal n)\n" << result.output << trace;
     EXPECT_NE(result.output.find("messagebox:  | load all script failed!\n"), std::string::npos)
         << result.output;
     EXPECT_EQ(scriptLoad.find("Finish load all script"), std::string::npos) << scriptLoad;

@@ -75,6 +75,10 @@ std::size_t DifferingPixels(const std::vector<std::uint32_t>& a,
 }
 
 TEST(MapChangeMicroTest, TheMissingFilesArriveTheServerIsAnsweredAndTheNewMapIsDrawn) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the game runs on an Xvfb screen of the test's own, which a Windows program "
+                  "cannot start";
+#endif
   MicroClientTrees trees;
   ResourceServer resources(trees.Server());
   ASSERT_NE(resources.Port(), 0) << resources.Output();

@@ -51,6 +51,13 @@ bool IsTickerGreen(std::uint32_t rgb) { return Near(rgb, 0x36BA22, 24); }
 // A copy of the install tree running on an Xvfb screen of its own, as a player would see it.
 class ShellWindowRunTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the game runs on an Xvfb screen of the test's own, which a Windows program "
+                    "cannot start";
+#endif
+  }
+
   void StartGame(const std::string& screen, const std::string& settings = "") {
     display_ = std::make_unique<XvfbDisplay>(screen);
     ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start";

@@ -5,6 +5,7 @@
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/Wine.h"
 
 namespace velmora::test {
 
@@ -21,7 +22,7 @@ ResourceServer::ResourceServer(const std::filesystem::path& directory,
     : m_outputPath(FreshOutputPath()) {
   std::vector<std::string> words{PYTHON_EXECUTABLE,
                                  std::string(VELMORA_SOURCE_DIR) + "/tools/resserver/serve.py",
-                                 "--port", "0", "--directory", directory.string()};
+                                 "--port", "0", "--directory", HostPath(directory)};
   words.insert(words.end(), options.begin(), options.end());
   plat::StartOptions start;
   start.outputFile = m_outputPath.c_str();

@@ -250,7 +250,8 @@ TEST(CanvasTest, BltToDCPresentsTheSourceBlockCutToTheCanvas) {
   }();
   ASSERT_TRUE(registered);
   const plat::WindowHandle window =
-      plat::CreateTopLevelWindow("GraphicsTestWindow", "t", 0, 0, 0, 6, 4, nullptr);
+      plat::CreateTopLevelWindow("GraphicsTestWindow", "t", plat::style::Popup, 0, 0, 6, 4,
+                                 nullptr);
   ASSERT_NE(window, nullptr);
   const plat::DeviceContextHandle context = plat::GetWindowDeviceContext(window);
 
