@@ -3,10 +3,10 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/common/SyncHandleTable.h"
 #include "platform/win32/WindowsApi.h"
 
 // Events and threads are system objects that WaitForMultipleObjects watches. Two things are
@@ -140,46 +140,7 @@ class ThreadState final : public Waitable {
 // The state of the platform thread running on this thread, if it is one.
 thread_local ThreadState* t_currentThread = nullptr;
 
-// Handle values and the objects they stand for. Values grow and are never used again.
-class HandleTable {
- public:
-  SyncHandle Insert(std::shared_ptr<Waitable> object) {
-    std::lock_guard lock(mutex_);
-    lastValue_ += 4;
-    objects_.emplace(lastValue_, std::move(object));
-    return reinterpret_cast<SyncHandle>(lastValue_);
-  }
-
-  std::shared_ptr<Waitable> Find(SyncHandle handle) {
-    std::lock_guard lock(mutex_);
-    const auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
-    return found == objects_.end() ? nullptr : found->second;
-  }
-
-  // Out of the table; the object itself goes when its last waiter lets go of it.
-  bool Remove(SyncHandle handle) {
-    std::shared_ptr<Waitable> removed;
-    std::lock_guard lock(mutex_);
-    const auto found = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (found == objects_.end()) return false;
-    removed = std::move(found->second);
-    objects_.erase(found);
-    return true;
-  }
-
- private:
-  std::mutex mutex_;
-  std::unordered_map<std::uintptr_t, std::shared_ptr<Waitable>> objects_;
-  std::uintptr_t lastValue_ = 0;
-};
-
-// The table is never destroyed: static objects elsewhere (in the executable, in other
-// libraries) still stop their threads and close their handles after this library's statics
-// are gone.
-HandleTable& Handles() {
-  static HandleTable* const table = new HandleTable;
-  return *table;
-}
+SyncHandleTable<Waitable>& Handles() { return SyncHandleTable<Waitable>::Lasting(); }
 
 template <typename Object>
 std::shared_ptr<Object> FindObject(SyncHandle handle) {
