@@ -56,9 +56,14 @@ case "$scenario" in
     sleep 0.2
     xdotool key alt+x
     sleep 0.2
-    # A character outside ASCII: typed text, GBK bytes.
-    xdotool type '中'
-    sleep 0.5
+    # A character outside ASCII: typed text, GBK bytes. xdotool types it by remapping a spare
+    # key for a moment; when the key event overtakes the remapping at the client, nothing is
+    # typed, so it tries again until the character has arrived.
+    for _ in 1 2 3; do
+      xdotool type '中'
+      sleep 0.5
+      grep -q '^char 0xd0' "$out/client.log" && break
+    done
     ;;
   modes)
     ;;
