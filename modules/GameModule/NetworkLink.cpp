@@ -24,12 +24,12 @@ std::uint16_t ReadU16(const std::uint8_t* bytes) {
 
 CNetworkLink::~CNetworkLink() {
   m_connection.Shutdown();
-  if (m_thread.joinable()) m_thread.join();
+  m_thread.Join();
 }
 
 void CNetworkLink::Start(const std::string& host, const std::string& port) {
-  if (host.empty() || port.empty() || m_thread.joinable()) return;
-  m_thread = std::thread(&CNetworkLink::Run, this, host, port);
+  if (host.empty() || port.empty() || m_thread.Started()) return;
+  m_thread.Start([this, host, port] { Run(host, port); });
 }
 
 int CNetworkLink::Send(const void* buffer, std::uint32_t length) {

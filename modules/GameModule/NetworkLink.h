@@ -4,11 +4,11 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "interfaces/NetworkLink.h"
 #include "platform/Socket.h"
+#include "platform/WorkerThread.h"
 
 class IEventServer;
 
@@ -55,6 +55,7 @@ class CNetworkLink final : public INetworkLink, private INetConnection {
   std::mutex m_sendLock;
   std::mutex m_inboxLock;
   std::deque<ReceivedMessage> m_inbox;
-  std::thread m_thread;
+  // Waited for by the destructor, which may run while the library is being unloaded.
+  plat::WorkerThread m_thread;
   IEventServer* const* m_eventServer = nullptr;
 };

@@ -129,19 +129,17 @@ CTransferThread::CTransferThread(std::string address, ITransferClient& client)
     curl_global_cleanup();
     throw std::runtime_error("curl_multi_init");
   }
-  try {
-    m_thread = std::thread(&CTransferThread::Run, this);
-  } catch (...) {
+  if (!m_thread.Start([this] { Run(); })) {
     curl_multi_cleanup(m_multi);
     curl_global_cleanup();
-    throw;
+    throw std::runtime_error("no transfer thread");
   }
 }
 
 CTransferThread::~CTransferThread() {
   m_stop = true;
   curl_multi_wakeup(m_multi);
-  m_thread.join();
+  m_thread.Join();
   curl_multi_cleanup(m_multi);
   curl_global_cleanup();
 }

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <curl/curl.h>
+
+#include "platform/WorkerThread.h"
 
 // One file to fetch: its entry, where from, where to and how long it must be.
 struct DownloadJob {
@@ -55,5 +56,6 @@ class CTransferThread {
   ITransferClient& m_client;
   CURLM* m_multi = nullptr;
   std::atomic<bool> m_stop{false};
-  std::thread m_thread;
+  // Waited for by the destructor, which may run while the library is being unloaded.
+  plat::WorkerThread m_thread;
 };

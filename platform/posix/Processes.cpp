@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/LastError.h"
 #include "platform/Modules.h"
+#include "platform/common/ProcessEnd.h"
 #include "platform/posix/ErrnoMapping.h"
 
 extern char** environ;
@@ -393,3 +394,9 @@ bool ChildProcess::Terminate() {
 }
 
 }  // namespace plat
+
+namespace plat::detail {
+
+bool ProcessIsEnding() { return false; }
+
+}  // namespace plat::detail

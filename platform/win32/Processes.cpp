@@ -11,6 +11,7 @@
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/Modules.h"
+#include "platform/common/ProcessEnd.h"
 #include "platform/win32/WindowsApi.h"
 
 #include <tlhelp32.h>
@@ -299,3 +300,16 @@ bool ChildProcess::Terminate() {
 }
 
 }  // namespace plat
+
+namespace plat::detail {
+
+bool ProcessIsEnding() {
+  // ntdll's own answer; not in the SDK's headers.
+  using ShutdownInProgressFn = BOOLEAN(NTAPI*)();
+  static const auto shutdownInProgress = reinterpret_cast<ShutdownInProgressFn>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"),
+                                               "RtlDllShutdownInProgress")));
+  return shutdownInProgress != nullptr && shutdownInProgress() != 0;
+}
+
+}  // namespace plat::detail

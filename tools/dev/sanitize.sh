@@ -25,7 +25,7 @@ tsan_targets=(
 )
 tsan_suites='TraceModuleTest|TraceLineTest|TraceConcurrencyTest|ThreadRouteTest|CursorThreadTest'
 tsan_suites+='|DownloadComponentTest|DownloadManagerTest|ResFileLoaderTest|NetworkLinkTest'
-tsan_suites+='|SyncThreadTest|SyncWaitTest|SyncEventTest'
+tsan_suites+='|SyncThreadTest|SyncWaitTest|SyncEventTest|WorkerThreadTest'
 tsan_tests="^(${tsan_suites})\\."
 
 # The test programs whose tests carry the label: velmora_test writes each program's labels
