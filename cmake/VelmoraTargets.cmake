@@ -33,7 +33,8 @@ function(velmora_module target file_name)
 endfunction()
 
 # velmora_test(<target> SOURCES <files...> LIBS <libraries...> [LABELS <labels...>])
-# A GoogleTest program whose cases ctest runs one by one.
+# A GoogleTest program whose cases ctest runs one by one (natively) or all at once (under an
+# emulator).
 function(velmora_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
@@ -50,6 +51,16 @@ function(velmora_test target)
     # Runs of the game count the running copies of each other: one at a time.
     string(APPEND properties " RESOURCE_LOCK velmora_game_processes")
     add_dependencies(${target} VelmoraGame)
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    # Under an emulator (Wine) every start of a program costs seconds: ctest runs each program
+    # once, with all its cases, instead of once per case.
+    add_test(NAME ${target} COMMAND ${target})
+    set_property(TEST ${target} PROPERTY LABELS ${ARG_LABELS})
+    if("e2e" IN_LIST ARG_LABELS)
+      set_property(TEST ${target} PROPERTY RESOURCE_LOCK velmora_game_processes)
+    endif()
+    return()
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests flattens list values, so properties with lists (several labels) are

@@ -156,16 +156,17 @@ void TraceMemory() {
   plat::QueryMemoryStatus(memory);
   constexpr int kWidth = 12;
   constexpr const char* kUnit = "K";
-  const auto kilobytes = [](std::uint64_t bytes) { return static_cast<long>(bytes >> 10); };
+  // long long: a 64-bit process's address space, in kilobytes, overflows a 32-bit long.
+  const auto kilobytes = [](std::uint64_t bytes) { return static_cast<long long>(bytes >> 10); };
   TraceLine("内存使用百分比 : %ld", static_cast<long>(memory.memoryLoad));
-  TraceLine("%*ld %sB 物理内存.", kWidth, kilobytes(memory.totalPhysical), kUnit);
-  TraceLine("%*ld %sB 可用物理内存.", kWidth, kilobytes(memory.availablePhysical), kUnit);
+  TraceLine("%*lld %sB 物理内存.", kWidth, kilobytes(memory.totalPhysical), kUnit);
+  TraceLine("%*lld %sB 可用物理内存.", kWidth, kilobytes(memory.availablePhysical), kUnit);
   TraceEmptyLine();
-  TraceLine("%*ld %sB 页面文件.", kWidth, kilobytes(memory.totalPageFile), kUnit);
-  TraceLine("%*ld %sB 可用页面文件.", kWidth, kilobytes(memory.availablePageFile), kUnit);
+  TraceLine("%*lld %sB 页面文件.", kWidth, kilobytes(memory.totalPageFile), kUnit);
+  TraceLine("%*lld %sB 可用页面文件.", kWidth, kilobytes(memory.availablePageFile), kUnit);
   TraceEmptyLine();
-  TraceLine("%*ld %sB 虚拟内存.", kWidth, kilobytes(memory.totalVirtual), kUnit);
-  TraceLine("%*ld %sB 可用虚拟内存.", kWidth, kilobytes(memory.availableVirtual), kUnit);
+  TraceLine("%*lld %sB 虚拟内存.", kWidth, kilobytes(memory.totalVirtual), kUnit);
+  TraceLine("%*lld %sB 可用虚拟内存.", kWidth, kilobytes(memory.availableVirtual), kUnit);
   TraceEmptyLine();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "host/Global.h"
 #include "interfaces/Actor.h"
 #include "interfaces/GameApp.h"
+#include "platform/Environment.h"
 #include "platform/Modules.h"
 #include "platform/Processes.h"
 #include "tests/diag/CrashTestSupport.h"
@@ -159,7 +161,14 @@ TEST_F(CrashReportSettingsTest, SummaryIsCutAt255Characters) {
 
 TEST_F(CrashReportSettingsTest, StartReporterStartsReportDllWithTheCommandLine) {
   velmora::test::TestDirectory directory(true);
-  EXPECT_EQ(g_CrashReportSettings.StartReporter(&report_, 0), 0) << "no Report.dll here";
+  {
+    // Windows also looks along the search path, which names the install tree when the tests
+    // run under Wine.
+    const std::optional<std::string> path = plat::GetEnvironment("PATH");
+    plat::SetEnvironment("PATH", nullptr);
+    EXPECT_EQ(g_CrashReportSettings.StartReporter(&report_, 0), 0) << "no Report.dll here";
+    plat::SetEnvironment("PATH", path ? path->c_str() : nullptr);
+  }
   EXPECT_EQ(g_CrashReportSettings.StartReporter(nullptr, 0), 0);
 
   // The reporter needs the platform library: on Linux its run path ($ORIGIN) finds it, and a

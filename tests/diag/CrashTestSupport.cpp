@@ -124,20 +124,34 @@ std::optional<MinidumpSummary> ReadMinidump(const std::filesystem::path& path,
 }
 
 std::optional<std::string> LldbThreadReport(const std::filesystem::path& dump) {
-  // Under Wine the Linux programs are found by their Linux paths only.
-  const std::string lldb = RunningUnderWine() ? "/usr/bin/lldb" : "lldb";
-  const std::string timeout = RunningUnderWine() ? "/usr/bin/timeout" : "timeout";
-  if (RunProgram({lldb, "--version"}, {}).output.starts_with("cannot start")) return std::nullopt;
   ProgramOptions options;
   // lldb's own Python modules, so that it does not complain about a missing interpreter.
   options.environment.emplace_back("PYTHONPATH", "/usr/lib/llvm-14/lib/python3.11/dist-packages");
   options.timeoutMs = 120000;
-  // A directory that exists: the one a Wine process hands on may be gone already.
   options.workingDirectory = dump.parent_path().string();
-  return RunProgram({timeout, "100", lldb, "-b", "--core", HostPath(dump), "-o", "thread list",
-                     "-o", "bt"},
-                    options)
-      .output;
+  const std::vector<std::string> lldbWords = {"-b", "--core", HostPath(dump), "-o", "thread list",
+                                              "-o", "bt"};
+  if (!RunningUnderWine()) {
+    if (RunProgram({"lldb", "--version"}, {}).output.starts_with("cannot start")) {
+      return std::nullopt;
+    }
+    std::vector<std::string> words = {"timeout", "100", "lldb"};
+    words.insert(words.end(), lldbWords.begin(), lldbWords.end());
+    return RunProgram(words, options).output;
+  }
+  // Under Wine a Linux program is found by its Linux path only, does not write into the
+  // Windows program's pipes, and keeps the Linux working directory of the Wine process,
+  // which a test may have removed already: a shell changes directory and writes lldb's
+  // output into a file.
+  if (!std::filesystem::exists("Z:\\usr\\bin\\lldb")) return std::nullopt;
+  const std::filesystem::path output = dump.parent_path() / "lldb-report.txt";
+  std::vector<std::string> words = {
+      "/bin/sh", "-c",
+      "cd \"$1\" && shift && exec /usr/bin/timeout 100 /usr/bin/lldb \"$@\" >lldb-report.txt 2>&1",
+      "sh", HostPath(dump.parent_path())};
+  words.insert(words.end(), lldbWords.begin(), lldbWords.end());
+  RunProgram(words, options);
+  return ReadFileBytes(output);
 }
 
 std::string WaitForLines(const std::filesystem::path& path) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "host/ModuleHolders.h"
 #include "platform/Environment.h"
+#include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "tests/support/TestDirectory.h"
 
@@ -42,8 +44,21 @@ std::string Box(const std::string& caption, const std::string& text) {
   return "messagebox: " + caption + " | " + text + "\n";
 }
 
-const std::string kModuleNotFound = "The specified module could not be found.\\n";
-const std::string kProcedureNotFound = "The specified procedure could not be found.\\n";
+// The system's own words for a failure code as the box line shows them, its line end as "\\n"
+// (Wine words them differently from Windows).
+std::string SystemTextInBox(std::uint32_t code) {
+  std::string shown;
+  for (const char c : plat::SystemErrorText(code)) {
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c != '\r') {
+      shown += c;
+    }
+  }
+  return shown;
+}
+const std::string kModuleNotFound = SystemTextInBox(plat::error::ModNotFound);
+const std::string kProcedureNotFound = SystemTextInBox(plat::error::ProcNotFound);
 
 // Runs one creation in a directory that holds what the failure needs under the library's name.
 class ModuleHolderTest : public ::testing::Test {

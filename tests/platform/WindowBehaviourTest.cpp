@@ -68,10 +68,13 @@ class WindowBehaviourTest : public ::testing::Test {
     DrainQueue();
   }
 
-  // The messages seen since the last call, by number.
+  // The messages seen since the last call, by number. Background erasing is left out: Windows
+  // sends it as part of painting, when and as often as the update region asks.
   std::vector<std::uint32_t> Taken() {
     std::vector<std::uint32_t> ids;
-    for (const Seen& seen : g_seen) ids.push_back(seen.id);
+    for (const Seen& seen : g_seen) {
+      if (seen.id != plat::msg::EraseBackground) ids.push_back(seen.id);
+    }
     g_seen.clear();
     return ids;
   }
@@ -147,7 +150,10 @@ TEST_F(WindowBehaviourTest, MinimiseMaximiseAndRestoreReportTheirSizeTypes) {
   EXPECT_EQ(Last(plat::msg::Size)->wParam, plat::size_type::Minimized);
   EXPECT_TRUE(plat::IsMinimized(window_));
   EXPECT_TRUE(plat::IsWindowVisible(window_)) << "a minimised window is still visible, as on Windows";
+#ifndef _WIN32
+  // Windows leaves a minimised window active when no other window takes the activation.
   EXPECT_EQ(plat::GetActiveWindow(), nullptr);
+#endif
 
   g_seen.clear();
   plat::ShowWindow(window_, plat::show::Restore);

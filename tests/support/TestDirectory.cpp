@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,36 @@ TestDirectory::TestDirectory(bool enter) {
   }
 }
 
+namespace {
+
+// Removes a tree depth first, visiting each entry once. A test may have made parts read-only:
+// they are given back first. fs::remove_all is not used: on Wine a file that is still open
+// stays listed after its removal, so its directory never empties and remove_all goes back
+// into it for ever.
+void RemoveTree(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error) return;
+  if (!fs::is_symlink(status)) {
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
+  }
+  if (fs::is_directory(status)) {
+    std::vector<fs::path> children;
+    for (fs::directory_iterator it(path, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+      children.push_back(it->path());
+    }
+    for (const fs::path& child : children) RemoveTree(child);
+  }
+  fs::remove(path, error);
+}
+
+}  // namespace
+
 TestDirectory::~TestDirectory() {
   std::error_code error;
   if (entered_) fs::current_path(previous_, error);
-  // A test may have made parts read-only; give them back before removing.
-  for (auto it = fs::recursive_directory_iterator(path_, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
-  }
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
-  fs::remove_all(path_, error);
+  RemoveTree(path_);
 }
 
 void TestDirectory::Write(std::string_view relative, std::string_view bytes) const {

@@ -69,9 +69,11 @@ fi
 export WINEPREFIX="${WINEPREFIX:-$HOME/.velmora-wine64}"
 tools/dev/wine-prefix.sh
 
-# A test that hangs under Wine ends at the time limit; the game is started either way.
+# The unit suite, one Wine start per test program. A program that hangs under Wine ends at
+# the time limit; the game is started either way.
 failed=0
-timed "unit suite under Wine" ctest --preset windows-x64 -j 2 --timeout 120 "$@" || failed=1
+timed "unit suite under Wine" ctest --preset windows-x64 -L unit -j 2 --timeout 300 "$@" ||
+  failed=1
 
 # The game itself: a headless start in a copy of the install tree, which ends by itself.
 game_dir="$(mktemp -d)"
