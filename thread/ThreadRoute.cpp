@@ -162,6 +162,9 @@ int CThreadRoute::RemoveHandle(std::uint32_t id) {
     m_registrations[m_handleCount] = {};
     m_handles[m_handleCount + 1] = nullptr;
     removed.sink->OnRemoved(id);
+    // Announced before the handle is closed: a wait that meets the closed handle must find
+    // the change pending, or it takes the failure for the route's end.
+    if (m_running) m_ctrlBits |= ctrl_bit::HandlesChanged;
     if (removed.ownEvent != nullptr) plat::CloseSyncHandle(removed.ownEvent);
   }
   return TriggerCtrlEvent(ctrl_bit::HandlesChanged, kAcknowledgeTimeoutMs);

@@ -140,17 +140,22 @@ std::optional<std::string> LldbThreadReport(const std::filesystem::path& dump) {
     return RunProgram(words, options).output;
   }
   // Under Wine a Linux program is found by its Linux path only, does not write into the
-  // Windows program's pipes, and keeps the Linux working directory of the Wine process,
-  // which a test may have removed already: a shell changes directory and writes lldb's
-  // output into a file.
+  // Windows program's files, keeps the Linux working directory of the Wine process (which a
+  // test may have removed already), and its end is not waited for: a shell changes directory
+  // and writes lldb's output into a file that it renames when complete.
   if (!std::filesystem::exists("Z:\\usr\\bin\\lldb")) return std::nullopt;
   const std::filesystem::path output = dump.parent_path() / "lldb-report.txt";
   std::vector<std::string> words = {
       "/bin/sh", "-c",
-      "cd \"$1\" && shift && exec /usr/bin/timeout 100 /usr/bin/lldb \"$@\" >lldb-report.txt 2>&1",
+      "cd \"$1\" && shift && /usr/bin/timeout 100 /usr/bin/lldb \"$@\" >lldb-report.part 2>&1;"
+      " mv lldb-report.part lldb-report.txt",
       "sh", HostPath(dump.parent_path())};
   words.insert(words.end(), lldbWords.begin(), lldbWords.end());
   RunProgram(words, options);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!std::filesystem::exists(output) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   return ReadFileBytes(output);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Modules.h"
 #include "tests/diag/CrashTestSupport.h"
 #include "tests/support/TestDirectory.h"
+#include "tests/support/Wine.h"
 
 namespace {
 
@@ -108,6 +109,9 @@ TEST_F(MiniDumpTest, ForcedDumpHoldsTheThreadItsStackTheModulesAndTheFault) {
   const auto report = velmora::test::LldbThreadReport(dump);
   if (!report) GTEST_SKIP() << "lldb is not installed; the dump was not opened by a debugger";
   EXPECT_NE(report->find(kLldbStopReason), std::string::npos) << *report;
+  // The Linux lldb that opens a dump written under Wine finds no modules at the dump's Windows
+  // paths, so it names no functions.
+  if (velmora::test::RunningUnderWine()) return;
   EXPECT_NE(report->find("WriteDumpNamed"), std::string::npos) << *report;
   EXPECT_NE(report->find("ForcedDumpHoldsTheThreadItsStackTheModulesAndTheFault"),
             std::string::npos)

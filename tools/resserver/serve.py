@@ -8,13 +8,15 @@ directory with '/' separators. Only the Data tree is listed: the download compon
 nothing else. Names that GBK cannot write are left out with a warning.
 
 Prints "serving http://<address>:<port>" once it listens (with --port 0 the system picks
-the port), then serves until it is ended.
+the port), then serves until it is ended, the stop file (--stop-file) appears, or the program
+that started it has gone.
 """
 
 import argparse
 import http.server
 import os
 import sys
+import threading
 import time
 import urllib.parse
 
@@ -82,6 +84,15 @@ class ResourceHandler(http.server.SimpleHTTPRequestHandler):
             super().log_message(format, *args)
 
 
+def stop_when_asked(server, stop_file):
+    """Ends the server once the stop file exists or the starting program has gone (this
+    process was handed on to another parent)."""
+    parent = os.getppid()
+    while not (stop_file and os.path.exists(stop_file)) and os.getppid() == parent:
+        time.sleep(0.1)
+    server.shutdown()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -97,6 +108,9 @@ def main():
                         help="wait this long before answering each request for a file "
                              "other than index.txt (a slow server)")
     parser.add_argument("--verbose", action="store_true", help="log every request")
+    parser.add_argument("--stop-file",
+                        help="end once this file exists (for a caller that cannot end the "
+                             "server's process, such as a Windows program under Wine)")
     arguments = parser.parse_args()
 
     directory = os.path.abspath(arguments.directory)
@@ -114,6 +128,8 @@ def main():
 
     server = http.server.ThreadingHTTPServer((arguments.bind, arguments.port), Handler)
     print("serving http://%s:%d" % (arguments.bind, server.server_address[1]), flush=True)
+    threading.Thread(target=stop_when_asked, args=(server, arguments.stop_file),
+                     daemon=True).start()
     try:
         server.serve_forever()
     except KeyboardInterrupt:

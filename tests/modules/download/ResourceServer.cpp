@@ -1,8 +1,10 @@
 #include "tests/modules/download/ResourceServer.h"
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
+#include "platform/Socket.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/Wine.h"
@@ -19,10 +21,15 @@ constexpr auto kStartWait = std::chrono::seconds(60);
 
 ResourceServer::ResourceServer(const std::filesystem::path& directory,
                                const std::vector<std::string>& options)
-    : m_outputPath(FreshOutputPath()) {
+    : m_outputPath(FreshOutputPath()), m_stopPath(m_outputPath + ".stop") {
   std::vector<std::string> words{PYTHON_EXECUTABLE,
                                  std::string(VELMORA_SOURCE_DIR) + "/tools/resserver/serve.py",
-                                 "--port", "0", "--directory", HostPath(directory)};
+                                 "--port",
+                                 "0",
+                                 "--directory",
+                                 HostPath(directory),
+                                 "--stop-file",
+                                 HostPath(m_stopPath)};
   words.insert(words.end(), options.begin(), options.end());
   plat::StartOptions start;
   start.outputFile = m_outputPath.c_str();
@@ -43,12 +50,23 @@ ResourceServer::ResourceServer(const std::filesystem::path& directory,
 
 ResourceServer::~ResourceServer() {
   if (m_started) {
+    // Asked through its stop file first: under Wine the Linux process cannot be ended or
+    // waited for through its handle, so the server is gone once its port refuses.
+    std::ofstream(m_stopPath).put('\n');
+    const std::string port = m_address.substr(m_address.rfind(':') + 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_address.empty() && std::chrono::steady_clock::now() < deadline) {
+      plat::TcpConnection probe;
+      if (!probe.Connect("127.0.0.1", port.c_str(), 1000)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     m_process.Terminate();
     int exitCode = 0;
     m_process.Wait(-1, exitCode);
   }
   std::error_code ignored;
   std::filesystem::remove(m_outputPath, ignored);
+  std::filesystem::remove(m_stopPath, ignored);
 }
 
 std::string ResourceServer::Output() const {

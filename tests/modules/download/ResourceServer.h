@@ -9,7 +9,7 @@
 namespace velmora::test {
 
 // tools/resserver/serve.py serving a directory on a loopback port the system picks, for the
-// life of the object.
+// life of the object: the destructor returns once the port is closed.
 class ResourceServer {
  public:
   explicit ResourceServer(const std::filesystem::path& directory,
@@ -27,6 +27,7 @@ class ResourceServer {
   plat::ChildProcess m_process;
   bool m_started = false;
   std::string m_outputPath;
+  std::string m_stopPath;  // the server ends once this file exists
   std::string m_address;
 };
 
