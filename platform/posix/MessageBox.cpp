@@ -8,6 +8,7 @@
 
 #include "platform/Environment.h"
 #include "platform/Text.h"
+#include "platform/common/HeadlessBoxLine.h"
 #include "platform/posix/SdlScreen.h"
 
 namespace plat {
@@ -47,15 +48,7 @@ std::size_t DefaultButtonIndex(std::uint32_t type, std::size_t buttonCount) {
 
 // The box as one line on standard error, for runs without a screen.
 int WriteToStandardError(const char* text, const char* caption, std::uint32_t type) {
-  std::string line = "messagebox: " + GbkToUtf8(caption != nullptr ? caption : "") + " | ";
-  for (const char c : GbkToUtf8(text != nullptr ? text : "")) {
-    if (c == '\n') {
-      line += "\\n";
-    } else if (c != '\r') {
-      line += c;
-    }
-  }
-  line += '\n';
+  const std::string line = detail::HeadlessBoxLine(text, caption);
   [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
   const auto buttons = ButtonsOf(type);
   return buttons[DefaultButtonIndex(type, buttons.size())].answer;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Environment.h"
-#include "platform/Text.h"
+#include "platform/common/HeadlessBoxLine.h"
 #include "platform/win32/WindowsApi.h"
 
 namespace plat {
@@ -28,15 +28,7 @@ int DefaultAnswer(std::uint32_t type) {
 
 // The box as one line on standard error, for runs without a screen.
 int WriteToStandardError(const char* text, const char* caption, std::uint32_t type) {
-  std::string line = "messagebox: " + GbkToUtf8(caption != nullptr ? caption : "") + " | ";
-  for (const char c : GbkToUtf8(text != nullptr ? text : "")) {
-    if (c == '\n') {
-      line += "\\n";
-    } else if (c != '\r') {
-      line += c;
-    }
-  }
-  line += '\n';
+  const std::string line = detail::HeadlessBoxLine(text, caption);
   const HANDLE standardError = ::GetStdHandle(STD_ERROR_HANDLE);
   DWORD written = 0;
   if (standardError != nullptr && standardError != INVALID_HANDLE_VALUE) {
