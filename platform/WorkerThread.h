@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "platform/Api.h"
 #include "platform/Sync.h"
@@ -33,6 +35,10 @@ class PLATFORM_API WorkerThread {
  private:
   // Signalled once the body and its captures are gone.
   SyncHandle m_thread = nullptr;
+  // Set by the thread when its body has returned: the release and acquire on it order what
+  // the body did before what the owner does after the wait, for the memory model and for
+  // ThreadSanitizer, which does not see through the platform's waits.
+  std::shared_ptr<std::atomic<bool>> m_bodyReturned;
 };
 
 }  // namespace plat
