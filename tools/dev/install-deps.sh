@@ -6,7 +6,7 @@ set -euo pipefail
 if [[ "${1:-}" == "--help" ]]; then sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0; fi
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpugixml-dev libfreetype-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev fonts-wqy-zenhei
