@@ -4,6 +4,8 @@
 #include <functional>
 #include <span>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/Handles.h"
 
@@ -61,6 +63,9 @@ bool RunModuleCreation(const ModuleDescription& description, plat::ModuleHandle&
                        std::span<char> lastError,
                        const std::function<bool(void* exportAddress)>& invoke);
 
+// Frees a library; separate so that the template needs no platform header.
+void FreeModuleLibrary(plat::ModuleHandle module);
+
 // The holder of one module library and the interface its creation export gives. The
 // interface pointer is the first field: exports that are given "the holder" write there.
 template <typename Interface, const ModuleDescription& Description>
@@ -87,19 +92,47 @@ class CModuleHolder {
     }
   }
 
+  // A call into the module that may come back to the host and release this holder (a
+  // receiver called by the input controller unloads the map): while any such call is on the
+  // stack, a Release only empties the holder, and the interface and the library go once the
+  // last call has returned, so that no code or object of the module goes under its own call.
+  class CCall {
+   public:
+    explicit CCall(CModuleHolder& holder) : m_holder(holder), m_pInterface(holder.m_pInterface) {
+      ++m_holder.m_nCalls;
+    }
+    ~CCall() {
+      if (--m_holder.m_nCalls == 0) m_holder.FinishDeferredReleases();
+    }
+    CCall(const CCall&) = delete;
+    CCall& operator=(const CCall&) = delete;
+
+    explicit operator bool() const { return m_pInterface != nullptr; }
+    Interface* operator->() const { return m_pInterface; }
+
+   private:
+    CModuleHolder& m_holder;
+    Interface* const m_pInterface;
+  };
+
+  // The interface for one call (test it before use), kept with its library until it returns.
+  [[nodiscard]] CCall Call() { return CCall(*this); }
+
   // Safe to repeat.
   void Release() {
     constexpr ReleaseRule rule = Description.release;
-    if constexpr (rule == ReleaseRule::ReleaseAndFree || rule == ReleaseRule::ReleaseKeepLibrary ||
-                  rule == ReleaseRule::ReleaseNeverFree) {
-      if (m_pInterface != nullptr) {
-        m_pInterface->Release();
-        m_pInterface = nullptr;
-      }
+    Held released;
+    if constexpr (kReleasesInterface) {
+      released.pInterface = std::exchange(m_pInterface, nullptr);
     }
     if constexpr (rule == ReleaseRule::FreeOnly) m_pInterface = nullptr;
     if constexpr (rule == ReleaseRule::ReleaseAndFree || rule == ReleaseRule::FreeOnly) {
-      FreeLibrary();
+      released.hModule = std::exchange(m_hModule, nullptr);
+    }
+    if (m_nCalls > 0) {
+      m_Deferred.push_back(released);
+    } else {
+      Finish(released);
     }
   }
 
@@ -132,18 +165,36 @@ class CModuleHolder {
 
  private:
   static constexpr bool kStoresText = Description.report == CreationReport::StoredText;
+  static constexpr bool kReleasesInterface =
+      Description.release == ReleaseRule::ReleaseAndFree ||
+      Description.release == ReleaseRule::ReleaseKeepLibrary ||
+      Description.release == ReleaseRule::ReleaseNeverFree;
   struct NoText {};
   struct LastErrorText {
     std::array<char, 128> text{};
   };
 
-  void FreeLibrary();
+  // What one Release takes from the holder: the interface to release, the library to free.
+  struct Held {
+    Interface* pInterface = nullptr;
+    plat::ModuleHandle hModule = nullptr;
+  };
 
+  void FreeLibrary();
+  static void Finish(const Held& held) {
+    if constexpr (kReleasesInterface) {
+      if (held.pInterface != nullptr) held.pInterface->Release();
+    }
+    if (held.hModule != nullptr) FreeModuleLibrary(held.hModule);
+  }
+  void FinishDeferredReleases() {
+    for (const Held& held : std::exchange(m_Deferred, {})) Finish(held);
+  }
+
+  int m_nCalls = 0;
+  std::vector<Held> m_Deferred;
   [[no_unique_address]] std::conditional_t<kStoresText, LastErrorText, NoText> m_LastError;
 };
-
-// Frees a library; separate so that the template needs no platform header.
-void FreeModuleLibrary(plat::ModuleHandle module);
 
 template <typename Interface, const ModuleDescription& Description>
 void CModuleHolder<Interface, Description>::FreeLibrary() {

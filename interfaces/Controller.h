@@ -43,8 +43,8 @@ class IController {
   virtual void SetPumpingMessages(int pumping) = 0;
 
   // Hands a server message to the receiver registered for its types: the receiver's answer,
-  // or 0 when none is registered. A receiver may release the controller; it goes once the
-  // delivery is over, and takes no further messages meanwhile.
+  // or 0 when none is registered. A receiver may unload the map and with it the controller:
+  // the host releases the controller only once its own call into it has returned.
   virtual int DeliverMessage(int mainType, int subType, const void* body,
                              std::uint32_t length) = 0;
 

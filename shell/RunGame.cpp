@@ -7,7 +7,6 @@
 
 #include "diag/TraceHelper.h"
 #include "host/Global.h"
-#include "interfaces/Controller.h"
 #include "login/LoginInfo.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -17,6 +16,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameWindow.h"
 #include "shell/ProcessState.h"
+#include "world/MapLoader.h"
 
 namespace {
 
@@ -55,29 +55,20 @@ void PassServerName() {
   g_GameApp.OnCommand(1111, reinterpret_cast<std::intptr_t>(serverName), 0);
 }
 
-namespace {
-
-// Tells the input controller whether window messages are being pumped (1) or a frame runs (0).
-void SetPumpingMessages(int pumping) {
-  if (IController* controller = g.GetController()) controller->SetPumpingMessages(pumping);
-}
-
-}  // namespace
-
 int RunMessageLoop() {
   plat::Message message;
   for (;;) {
-    SetPumpingMessages(1);
+    g_MapLoader.SetPumpingMessages(1);
     while (plat::PeekWindowMessage(message, plat::kPeekNoRemove) && message.id != plat::msg::Quit) {
       plat::WaitWindowMessage(message);
       plat::TranslateWindowMessage(message);
       plat::DispatchWindowMessage(message);
     }
     if (message.id == plat::msg::Quit || !g_GameApp.RunFrame()) {
-      SetPumpingMessages(0);
+      g_MapLoader.SetPumpingMessages(0);
       break;
     }
-    SetPumpingMessages(0);
+    g_MapLoader.SetPumpingMessages(0);
     plat::SleepMs(1);
   }
   return static_cast<int>(message.wParam);

@@ -264,6 +264,10 @@ bool CMapLoader::WaitForFile(IFile* file, std::uint32_t start, IResFileLoader* l
   return true;
 }
 
+void CMapLoader::SetPumpingMessages(int pumping) {
+  if (const auto controller = m_ControllerHelper.Call()) controller->SetPumpingMessages(pumping);
+}
+
 void CMapLoader::ReleaseMapView() {
   m_MapViewHelper.Release();
   g.m_pMapView = nullptr;

@@ -47,6 +47,11 @@ class CMapLoader {
   // written to the output. False without a map view or while the game window is not active.
   bool IsCursorOnMap(MapCell* cell);
 
+  // Tells the input controller whether window messages are pumped (1) or a frame runs (0).
+  // With 0 it delivers the server's messages, whose receivers may unload it meanwhile: it and
+  // its library then go once it has returned.
+  void SetPumpingMessages(int pumping);
+
   std::int32_t GetMapID() const { return m_nMapID; }
   IController* GetController() const { return m_ControllerHelper.Get(); }
   // Game initialisation creates the input controller through it.

@@ -4,9 +4,8 @@
 // messages. Everything runs on the main thread: the messages that g's network link received
 // meanwhile are delivered when the host reports a frame's end (SetPumpingMessages(0)).
 //
-// A receiver may end the game while it runs (a failed map change unloads the controller), so
-// a release during a delivery is carried out once the delivery is over; the library is built
-// to stay mapped when it is freed, because its code is still on the stack then.
+// A receiver may unload the controller while it runs (a failed map change); the host then
+// releases it and frees its library only once the delivery has returned.
 
 #include <map>
 #include <type_traits>
@@ -44,13 +43,7 @@ class CController final : public IController {
     }
   }
 
-  void Release() override {
-    if (m_deliveries > 0) {
-      m_releasePending = true;
-    } else {
-      delete this;
-    }
-  }
+  void Release() override { delete this; }
 
   void SetMapChanging(int changing) override { m_mapChanging = changing != 0; }
 
@@ -66,41 +59,32 @@ class CController final : public IController {
 
   // The end of a frame's pass: time to deliver what the network link received.
   void SetPumpingMessages(int pumping) override {
-    if (pumping != 0 || m_deliveries > 0 || m_global == nullptr) return;
+    if (pumping != 0 || m_delivering || m_global == nullptr) return;
     // Like every game module, the controller knows the service object's layout.
     INetworkLink* const link = static_cast<CGlobal*>(m_global)->m_pNetLink;
     if (link == nullptr) return;
-    ++m_deliveries;
+    // A receiver that ends a frame itself must not deliver again from inside the delivery.
+    m_delivering = true;
     link->DeliverReceived(this);
-    EndDelivery();
+    m_delivering = false;
   }
 
   int DeliverMessage(int mainType, int subType, const void* body,
                      std::uint32_t length) override {
-    if (m_releasePending) return 0;
     const auto found = m_receivers.find({mainType, subType});
     if (found == m_receivers.end()) return 0;
-    ++m_deliveries;
-    const int result = found->second->OnReceived(body, length);
-    EndDelivery();
-    return result;
+    return found->second->OnReceived(body, length);
   }
 
  private:
   ~CController() = default;
-
-  // Carries out a release that came during the delivery; nothing may touch the object after.
-  void EndDelivery() {
-    if (--m_deliveries == 0 && m_releasePending) delete this;
-  }
 
   int TakeClick() const { return m_mapChanging ? kNotTaken : kTaken; }
 
   IGlobal* const m_global;
   std::map<std::pair<int, int>, IDataReceiver*> m_receivers;
   bool m_mapChanging = false;
-  int m_deliveries = 0;
-  bool m_releasePending = false;
+  bool m_delivering = false;
 };
 
 }  // namespace
