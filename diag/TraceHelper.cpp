@@ -10,7 +10,33 @@ struct CreateFailure {
   const char* text;
 };
 
+// The first of the borrowing holders; a plain pointer, so that it outlives every holder.
+constinit ITraceHelper* g_firstBorrower = nullptr;
+
 }  // namespace
+
+ITraceHelper::~ITraceHelper() {
+  Release();
+  Unlink();
+}
+
+void ITraceHelper::Unlink() {
+  if (!m_linked) return;
+  for (ITraceHelper** link = &g_firstBorrower; *link != nullptr; link = &(*link)->m_nextBorrower) {
+    if (*link == this) {
+      *link = m_nextBorrower;
+      break;
+    }
+  }
+  m_nextBorrower = nullptr;
+  m_linked = false;
+}
+
+void ITraceHelper::DetachEverywhere(ITrace* trace) {
+  for (ITraceHelper* holder = g_firstBorrower; holder != nullptr; holder = holder->m_nextBorrower) {
+    if (holder->m_trace == trace) holder->m_trace = nullptr;
+  }
+}
 
 bool ITraceHelper::Create(int outputFlags, plat::WindowHandle owner, int reserved1,
                           const char* fileName, int reserved2) {
@@ -40,6 +66,7 @@ bool ITraceHelper::Create(int outputFlags, plat::WindowHandle owner, int reserve
 void ITraceHelper::Release() {
   if (m_borrowed != 0) return;
   if (m_trace != nullptr) {
+    DetachEverywhere(m_trace);
     m_trace->Release();
     m_trace = nullptr;
   }
@@ -52,5 +79,10 @@ void ITraceHelper::Release() {
 bool ITraceHelper::Attach(ITrace* trace) {
   if (m_trace == nullptr) m_trace = trace;
   m_borrowed = 1;
+  if (!m_linked) {
+    m_nextBorrower = g_firstBorrower;
+    g_firstBorrower = this;
+    m_linked = true;
+  }
   return m_trace != nullptr;
 }

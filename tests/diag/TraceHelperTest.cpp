@@ -4,6 +4,7 @@
 #include <string>
 
 #include "diag/TraceHelper.h"
+#include "diag/TraceLine.h"
 #include "platform/Modules.h"
 #include "tests/diag/TraceTestSupport.h"
 #include "tests/support/TestDirectory.h"
@@ -118,6 +119,30 @@ TEST_F(TraceHelperCreateTest, OwnsTheObjectAndTheLibraryUntilRelease) {
   std::string_view text;
   ASSERT_TRUE(SplitStampedLine(lines[0], text)) << lines[0];
   EXPECT_EQ(text, "first");
+}
+
+// The start-up holder releases the trace at the end of the game, while g_TraceHelper still
+// borrows it: later lines (static destruction writes some) must not call into the unloaded
+// library but go to the debugger output.
+TEST_F(TraceHelperCreateTest, BorrowersLetGoOfTheObjectWhenItsOwnerReleasesIt) {
+  ITraceHelper owner;
+  ASSERT_TRUE(CreateFileTrace(owner, trace_output::File));
+  ITraceHelper borrower;
+  borrower.Attach(owner.GetTrace());
+  g_TraceHelper.Attach(owner.GetTrace());
+  TraceLine("while the trace lives");
+
+  owner.Release();
+  EXPECT_EQ(plat::FindLoadedModule("Trace.dll"), nullptr);
+  EXPECT_EQ(borrower.GetTrace(), nullptr);
+  EXPECT_EQ(g_TraceHelper.GetTrace(), nullptr);
+  ::testing::internal::CaptureStderr();
+  TraceLine("after the trace went");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "after the trace went\r\n");
+
+  const auto lines = ReadLines(directory_ / "Log" / "trace.txt");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("while the trace lives"), std::string::npos) << lines[0];
 }
 
 // The start-up with Debug set: a second creation replaces the first object.
