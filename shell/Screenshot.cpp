@@ -1,12 +1,14 @@
 #include "shell/Screenshot.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "host/Global.h"
 #include "interfaces/Canvas.h"
 #include "interfaces/ChatClient.h"
 #include "interfaces/JpegLibrary.h"
 #include "platform/Files.h"
+#include "shell/ProcessState.h"
 
 namespace {
 
@@ -36,13 +38,21 @@ void WriteJpeg(const char* path, const std::vector<std::uint8_t>& blueGreenRed, 
 
 // The canvas last presented, as a JPEG file.
 void WritePresentedCanvas(const char* path) {
-  ICanvas* const canvas = g.m_pCanvas;
-  IBitmap* const bitmap = canvas != nullptr ? canvas->GetBitmap() : nullptr;
-  const std::uint16_t* const pixels = bitmap != nullptr ? bitmap->GetPixels() : nullptr;
-  if (pixels == nullptr) return;
-  const int width = bitmap->GetWidth();
-  const int height = bitmap->GetHeight();
-  WriteJpeg(path, WidenToBlueGreenRed(pixels, width, height), width, height);
+  std::vector<std::uint8_t> picture;
+  int width = 0;
+  int height = 0;
+  {
+    // The cursor thread draws into the presented canvas: copy it between two of its passes.
+    std::lock_guard lock(g_csCursor);
+    ICanvas* const canvas = g.m_pCanvas;
+    IBitmap* const bitmap = canvas != nullptr ? canvas->GetBitmap() : nullptr;
+    const std::uint16_t* const pixels = bitmap != nullptr ? bitmap->GetPixels() : nullptr;
+    if (pixels == nullptr) return;
+    width = bitmap->GetWidth();
+    height = bitmap->GetHeight();
+    picture = WidenToBlueGreenRed(pixels, width, height);
+  }
+  WriteJpeg(path, picture, width, height);
 }
 
 }  // namespace

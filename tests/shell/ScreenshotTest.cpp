@@ -4,10 +4,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/Global.h"
 #include "interfaces/Canvas.h"
+#include "shell/ProcessState.h"
 #include "shell/Screenshot.h"
 #include "tests/shell/ShellWindowTestSupport.h"
 #include "tests/support/TestDirectory.h"
@@ -94,8 +96,17 @@ class FakeBitmap final : public IBitmap {
   bool LoadFromMemory(const void*, std::uint32_t) override { return false; }
   void Release() override {}
   void DrawText(ITTFont*, int, int, const char*, std::uint16_t, int) override {}
-  std::uint16_t* GetPixels() override { return pixels_.data(); }
+  std::uint16_t* GetPixels() override {
+    // Whether the cursor thread could draw into the pixels while they are read.
+    std::thread([this] {
+      cursorLockedWhileRead = !g_csCursor.TryEnter();
+      if (!cursorLockedWhileRead) g_csCursor.Leave();
+    }).join();
+    return pixels_.data();
+  }
   const std::uint8_t* GetAlpha() override { return nullptr; }
+
+  bool cursorLockedWhileRead = false;
 
  private:
   int width_;
@@ -199,6 +210,7 @@ TEST_F(TakeScreenshotTest, WritesTheCanvasAsAQuality90JpegAndSaysWhere) {
   EXPECT_EQ(facts.samplingFactors, (std::vector<int>{0x22, 0x11, 0x11}));
   // The standard luminance table's first entry, 16, scaled for quality 90.
   EXPECT_EQ(facts.firstLuminanceQuantiser, 3);
+  EXPECT_TRUE(bitmap.cursorLockedWhileRead);
 
   ASSERT_EQ(chat_.messages.size(), 1u);
   EXPECT_EQ(chat_.messages[0].channel, 2);
