@@ -83,7 +83,9 @@ const MSPropEntry* FindPropEntry(const MSPropEntry (&entries)[Size], int code) {
 }  // namespace
 
 // Base properties: rows 0 and 1 are headers. Each row fills one grade of the stone (kind,
-// id), keeping its other grades; a row of the same grade again replaces that grade.
+// id), keeping its other grades; a row of the same grade again overwrites that grade's fields
+// and its lists' entries up to each list's end, so that an earlier row's entries past them
+// stay.
 
 int CConfigMSBaseProp::Create() { return LoadTableFile(kMSBasePropFile, this); }
 
@@ -98,7 +100,6 @@ int CConfigMSBaseProp::OnScriptLoad(IScriptTable* table, IResDocument*, const ch
     if (grade < 0 || grade >= kGrades) return true;
     MSBasePropRecord& record = m_stones[kind].try_emplace(id).first->second;
     MSGradeProp& block = record.grades[grade];
-    block = {};
     block.id = id;
     block.grade = grade;
     for (int i = 0; i < 4; ++i) block.values[i] = IntAt(row, 4 + i);

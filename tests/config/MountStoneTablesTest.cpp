@@ -74,12 +74,15 @@ TEST_F(MountStoneTablesTest, BasePropertiesMergeGradesAndSearchListOneThreeTwo) 
   EXPECT_EQ(table.GetMSBaseProp(0, 8, 0, 5), 0);
   EXPECT_EQ(table.GetMSBaseProp(1, 1, 0, 1), 0);  // the second header row
 
-  // A later row of the same grade replaces the grade; the other grades stay.
+  // A later row of the same grade overwrites the grade's values and each list up to its own
+  // end: list 1's first entry becomes code 7, the rest of list 1 and the whole of lists 2 and 3
+  // (which end at once in the new row) keep the earlier row's entries. The other grades stay.
   Change("data/scp/MSBaseProp.cse", file + BasePropRow(0, 7, 0, {{8, 72}}));
   DeliverChanges();
   EXPECT_EQ(table.GetMSBaseProp(0, 7, 0, 7), 72);
-  EXPECT_EQ(table.GetMSBaseProp(0, 7, 0, 5), 0);
-  EXPECT_EQ(table.GetMSBaseProp(0, 7, 0, 11), 0);
+  EXPECT_EQ(table.GetMSBaseProp(0, 7, 0, 5), 55);  // now only in list 3
+  EXPECT_EQ(table.GetMSBaseProp(0, 7, 0, 6), 62);
+  EXPECT_EQ(table.GetMSBaseProp(0, 7, 0, 11), 111);
   EXPECT_EQ(table.GetMSBaseProp(0, 7, 3, 5), 53);
 }
 
