@@ -612,7 +612,8 @@ TEST_F(GeneratedItemTablesTest, SampleTablesLoadWithTheirEdgeRows) {
   ItemTablesManager manager;
   IConfigManager& config = manager;
   ASSERT_EQ(manager.LoadAllScript(), 1);
-  EXPECT_EQ(trace_.lines, std::vector<std::string>{"警告：物品ID出现重复！[10001]"});
+  // A normal start writes no warning (repeated ids are GoodsTableTest's fixtures).
+  EXPECT_EQ(trace_.lines, std::vector<std::string>{});
 
   EXPECT_EQ(config.GetEquipment(10001, 0)->goods.values[0], goods_class::Equipment);
   EXPECT_EQ(config.GetEquipment(10012, 9)->goods.id, 10012);

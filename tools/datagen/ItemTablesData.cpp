@@ -25,9 +25,8 @@
 // Ids: equipment 10001 on, medicaments 20001 on, warrants 30001 on, valuables 40001 on,
 // Xiuyan duties 50001 on; the count of each multiplies by the scale. Past its 9999th row a
 // kind goes on 100000 higher (10001 to 19999, then 110001 to 119999, ...), so that no scale
-// makes two kinds share an id. The warrant file ends with a row that repeats equipment id
-// 10001: the goods table reports it and keeps the equipment. Equipment 10002 has 100 in every enhanced column (106 at level 1, 113 at level
-// 2); equipment 10004 has 0 there (0 at every level).
+// makes two kinds share an id. Equipment 10002 has 100 in every enhanced column (106 at level
+// 1, 113 at level 2); equipment 10004 has 0 there (0 at every level).
 //
 // "Data\\Scp\\GoodsSound.cse", data from row 1: 0 the goods name (not read), 1 goods id,
 //   2 the sound set's name (not read), 3 to 9 seven sound ids. A later row of an id replaces
@@ -162,10 +161,6 @@ void WritePlainGoods(const GeneratorContext& context, const char* fileName, int 
   for (int i = 0; i < count; ++i) {
     file.Add(GoodsColumns(GoodsId(firstId, i), NameOf(names, nameCount, i), goodsClass,
                           1 + i % 50, 100 + 40 * (i % 10), stackLimit, description));
-  }
-  // The warrants end with an id that the equipment has: reported, the equipment stays.
-  if (goodsClass == 3) {
-    file.Add(GoodsColumns(10001, "重复的卷轴", goodsClass, 1, 100, stackLimit, description));
   }
   file.Save(context.PathOf(fileName));
 }
