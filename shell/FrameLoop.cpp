@@ -66,9 +66,9 @@ void CGameApp::ScrollToCenter() {
   MapPoint centre;
   IActorFocus* const focus =
       g.m_pActor->QueryScreenPoint(actor_query::Hero, actor_query::Position, &centre);
-  // Without the player's actor there is no point to centre on.
-  if (focus == nullptr) return;
-  focus->Activate();
+  // Without a focus object there is nothing to activate, but the point it filled in still
+  // centres the view.
+  if (focus != nullptr) focus->Activate();
   g.m_pMapView->CenterOn(centre.x, centre.y);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/shell/ShellWindowTestSupport.h"
 
 #include "diag/TraceLine.h"
+#include "host/Global.h"
 #include "platform/Environment.h"
 #include "world/MapLoader.h"
 
@@ -14,6 +15,9 @@ struct ControllerField : CControllerHolder {
 };
 struct ChatField : CChatHolder {
   static constexpr auto kField = &ChatField::m_pInterface;
+};
+struct TimerAxisField : CTimerAxisHolder {
+  static constexpr auto kField = &TimerAxisField::m_pInterface;
 };
 
 // Windows stay off-screen and message boxes answer with their default button.
@@ -33,5 +37,7 @@ void InstallController(IController* controller) {
 }
 
 void InstallChat(IChatClient* chat) { g_ChatHelper.*ChatField::kField = chat; }
+
+void InstallTimerAxis(ITimerAxis* axis) { g.m_TimerAxisHelper.*TimerAxisField::kField = axis; }
 
 }  // namespace shell_test

@@ -123,5 +123,6 @@ class FakeChat final : public IChatClient {
 // Puts a fake module into its holder for the time of a test (null takes it out again).
 void InstallController(IController* controller);
 void InstallChat(IChatClient* chat);
+void InstallTimerAxis(ITimerAxis* axis);
 
 }  // namespace shell_test
