@@ -197,6 +197,9 @@ void CGlobal::Shutdown() {
   g_ChatHelper.Release();
   g_InteractHelper.Release();
   g_MapLoader.UnloadMap();
+  // The loader's worker hands requests to the download manager, which goes with the resource
+  // manager.
+  g_ResFileLoader.Stop();
   m_ResMgrHelper.Release();
   m_TimerAxisHelper.Release();
 }

@@ -26,9 +26,10 @@ constexpr int kCommandToggleFullScreen = 1016;
 constexpr std::uint32_t kMessageNotForRoot = 126;
 
 // The resource download component's notifications. A finished download of the micro client
-// is counted off by the resource file loader (only a successful one counts as arrived) and
-// forgotten by it; the multimedia notice makes the download component keep the items'
-// multimedia files below the working directory while the item factory still wants them.
+// is forgotten by the resource file loader and counted off (only a successful one counts as
+// arrived; a map file that failed is fetched again); the multimedia notice makes the download
+// component keep the items' multimedia files below the working directory while the item
+// factory still wants them.
 void OnResourceDownloadNotification(std::uint32_t message, plat::WParam wParam, plat::LParam) {
   IDownloadManager* const downloads = g.m_ResMgrHelper.GetDownloadManager();
   if (message == game_message::MultimediaReady) {
@@ -52,8 +53,13 @@ void OnResourceDownloadNotification(std::uint32_t message, plat::WParam wParam, 
   DownloadEntryInfo info{};
   downloads->GetEntryInfo(entryId, &info);
   if (info.state != download_state::Finished) return;
-  if (info.result == download_result::Ok) loader->CountFinished();
+  // Forgotten first, so that a map file whose download failed can be requested again.
   loader->DropRequest(entryId);
+  if (info.result == download_result::Ok) {
+    loader->CountFinished(entryId);
+  } else {
+    loader->CountFailed(entryId, info.result);
+  }
 }
 
 // Mouse messages reach the controller only over a cell of the map.

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diag/TraceLine.h"
@@ -15,6 +16,7 @@
 #include "interfaces/LoginInfo.h"
 #include "interfaces/NetworkLink.h"
 #include "interfaces/ResFileLoader.h"
+#include "interfaces/TimerAxis.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
@@ -36,6 +38,8 @@ constexpr std::size_t kLeaveMessageBufferSize = 256;
 constexpr std::size_t kUtf8DirectorySize = 256;
 // A map file requested before the change: the resource file loader awaits it.
 constexpr std::int32_t kMapFilePriority = 0;
+// The timer that ends the wait for an announced change's map files.
+constexpr std::uint32_t kMapFilesDeadlineTimer = 1;
 
 constexpr plat::Rect kMinimapRect{650, 0, 800, 150};
 constexpr const char* kGridDirectory = "Data\\res\\grd";
@@ -336,19 +340,50 @@ int CMapLoader::PrepareMapFiles(std::int32_t a, std::int32_t mapId, std::int32_t
     worldMap = OpenEntry(gridFiles, paths.worldMap);
   }
 
+  // The change first: only the files awaited after it count for it.
+  loader->SetPendingMapChange(a, mapId, c, d);
   int pending = 0;
-  for (IFile* const file : {worldMap.get(), map.get(), mai.get()}) {
+  const std::pair<IFile*, const char*> files[] = {{worldMap.get(), record->worldmapfile},
+                                                  {map.get(), record->mapfile},
+                                                  {mai.get(), record->maifile}};
+  for (const auto& [file, name] : files) {
     if (!IsMissing(file)) continue;
-    loader->RequestFile(file->GetEntryId(), kMapFilePriority);
-    loader->SetNotifyWhenDone(1);
+    loader->AwaitMapFile(file->GetEntryId(), name);
     ++pending;
   }
   worldMap.reset();
   map.reset();
   mai.reset();
-  loader->SetPendingMapChange(a, mapId, c, d);
-  if (pending == 0) loader->SendMapReady();
+  if (pending == 0) {
+    loader->SendMapReady();
+    StopMapFilesDeadline();
+  } else {
+    StartMapFilesDeadline();
+  }
   return 1;
+}
+
+void CMapLoader::StartMapFilesDeadline() {
+  if (ITimerAxis* const axis = g.m_TimerAxisHelper.Get()) {
+    axis->SetTimer(kMapFilesDeadlineTimer, this, kMicroWaitLimitMs, "CMapLoader::PrepareMapFiles");
+  }
+}
+
+void CMapLoader::StopMapFilesDeadline() {
+  if (ITimerAxis* const axis = g.m_TimerAxisHelper.Get()) {
+    axis->KillTimer(kMapFilesDeadlineTimer, this);
+  }
+}
+
+void CMapLoader::OnTimer(std::uint32_t) {
+  StopMapFilesDeadline();
+  IResFileLoader* const loader = Environment().GetResFileLoader();
+  if (loader == nullptr || loader->CheckMapFiles() == 0) return;
+  TraceLineInColor(kTraceColorError,
+                   "Error : CMapLoader : the map files of the announced change did not arrive "
+                   "within %u ms: leaving the game",
+                   kMicroWaitLimitMs);
+  LeaveGame();
 }
 
 bool CMapLoader::IsCursorOnMap(MapCell* cell) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "host/ModuleHolders.h"
+#include "interfaces/TimerAxis.h"
 
 class IResFileLoader;
 struct MapCell;
@@ -22,7 +23,7 @@ class CMapLoaderEnvironment {
 // MapView.dll, and holds the map view and the input controller. It also prepares a map's
 // files when the server announces a change, and leaves the game when a micro client cannot
 // get them.
-class CMapLoader {
+class CMapLoader : private ITimerHandler {
  public:
   CMapLoader() = default;
   CMapLoader(const CMapLoader&) = delete;
@@ -40,8 +41,9 @@ class CMapLoader {
   // and quits the game.
   void LeaveGame();
   // The server announced a change to the map: fetches its missing files in the micro client
-  // and has the resource file loader answer the server. 1 unless there is no loader, no login
-  // object or no map file system.
+  // and has the resource file loader answer the server once they are there. Files still
+  // missing 30 s after the announcement end the game as LeaveGame does. 1 unless there is no
+  // loader, no login object or no map file system.
   int PrepareMapFiles(std::int32_t a, std::int32_t mapId, std::int32_t c, std::int32_t d);
   // Whether the mouse is over a cell of the map that the map view accepts; the cell is
   // written to the output. False without a map view or while the game window is not active.
@@ -61,6 +63,11 @@ class CMapLoader {
 
  private:
   CMapLoaderEnvironment& Environment() const;
+  // The wait for an announced change's map files, on g's timer axis.
+  void StartMapFilesDeadline();
+  void StopMapFilesDeadline();
+  // The wait is over: leaves the game unless the files have arrived.
+  void OnTimer(std::uint32_t id) override;
   // Releases the map view and clears what g keeps of it.
   void ReleaseMapView();
   // Waits until the file can be read, asking for its download meanwhile. False when the

@@ -1,8 +1,10 @@
 #include "world/ResFileLoader.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
+#include "diag/TraceLine.h"
 #include "host/Global.h"
 #include "interfaces/DownloadManager.h"
 #include "interfaces/NetworkLink.h"
@@ -21,6 +23,8 @@ constexpr std::int32_t kNoDownload = -1;
 constexpr std::int32_t kMapFilePriority = 0;
 constexpr std::int32_t kBackgroundPriority = 1;
 constexpr std::size_t kInitialRequestBuckets = 100;
+// How often a map file of the pending change is asked for before it counts as not fetched.
+constexpr int kMapFileAttempts = 3;
 constexpr std::size_t kReadyMessageBufferSize = 1024;
 
 // The counters reported to the download manager: requests handed over, and map files awaited.
@@ -54,6 +58,12 @@ CResFileLoader::CResFileLoader(CResFileLoaderEnvironment& environment)
     : m_Requests(kInitialRequestBuckets), m_pEnvironment(&environment) {}
 
 CResFileLoader::~CResFileLoader() { ReleaseRoute(); }
+
+void CResFileLoader::Stop() { ReleaseRoute(); }
+
+void CResFileLoader::SetEnvironment(CResFileLoaderEnvironment* environment) {
+  m_pEnvironment = environment != nullptr ? environment : &DefaultEnvironment();
+}
 
 void CResFileLoader::ReleaseRoute() {
   if (m_pRoute == nullptr) return;
@@ -108,12 +118,16 @@ void CResFileLoader::OnSignaled(std::uint32_t) {
       const std::int32_t handle = downloads->StartDownload(
           request.entryId, m_pEnvironment->GetGameWindow(), priority, -1, 0);
       if (handle != kNoDownload) {
-        if (request.priority == kMapFilePriority) {
-          ++m_nPendingMapFiles;
-          AddCounter(kMapFileCounter, 1);
-        }
+        if (request.priority == kMapFilePriority) AddCounter(kMapFileCounter, 1);
         ++m_nInFlight;
         m_Requests[request.entryId] = handle;
+      } else if (AwaitedFile* const file = FindAwaited(request.entryId)) {
+        // No download will report on it: the pending change would wait for it in vain.
+        TraceLineInColor(kTraceColorError,
+                         "Error : CResFileLoader : the download of map file %s (entry %d) "
+                         "could not be started, attempt %d of %d",
+                         file->name.c_str(), file->entryId, file->attempts, kMapFileAttempts);
+        RetryAwaited(*file);
       }
       AddCounter(kRequestCounter, 1);
     }
@@ -122,17 +136,58 @@ void CResFileLoader::OnSignaled(std::uint32_t) {
   SignalWorker();
 }
 
-int CResFileLoader::CountFinished() {
+int CResFileLoader::CountFinished(std::int32_t entryId) {
   {
-    // The worker raises the count under the lock.
     std::lock_guard lock(m_Lock);
-    if (m_nPendingMapFiles > 0) --m_nPendingMapFiles;
-    if (m_bNotifyWhenDone == 0) return 0;
-    if (m_nPendingMapFiles != 0) return 1;
+    if (AwaitedFile* const file = FindAwaited(entryId)) {
+      m_AwaitedFiles.erase(m_AwaitedFiles.begin() + (file - m_AwaitedFiles.data()));
+    }
+  }
+  if (m_bNotifyWhenDone == 0) return 0;
+  SendReadyWhenAllArrived();
+  return 1;
+}
+
+void CResFileLoader::CountFailed(std::int32_t entryId, std::int32_t result) {
+  std::lock_guard lock(m_Lock);
+  AwaitedFile* const file = FindAwaited(entryId);
+  if (file == nullptr) return;
+  TraceLineInColor(kTraceColorError,
+                   "Error : CResFileLoader : the download of map file %s (entry %d) failed "
+                   "with result %d, attempt %d of %d",
+                   file->name.c_str(), file->entryId, result, file->attempts, kMapFileAttempts);
+  RetryAwaited(*file);
+}
+
+CResFileLoader::AwaitedFile* CResFileLoader::FindAwaited(std::int32_t entryId) {
+  const auto found = std::find_if(m_AwaitedFiles.begin(), m_AwaitedFiles.end(),
+                                  [entryId](const AwaitedFile& file) {
+                                    return file.entryId == entryId;
+                                  });
+  return found != m_AwaitedFiles.end() ? &*found : nullptr;
+}
+
+void CResFileLoader::RetryAwaited(AwaitedFile& file) {
+  if (file.attempts >= kMapFileAttempts) {
+    TraceLineInColor(kTraceColorError,
+                     "Error : CResFileLoader : map file %s (entry %d) could not be fetched",
+                     file.name.c_str(), file.entryId);
+    return;
+  }
+  ++file.attempts;
+  m_Queue.push_back({file.entryId, kMapFilePriority});
+  m_Requests.insert_or_assign(file.entryId, kNotStarted);
+  SignalWorker();
+}
+
+bool CResFileLoader::SendReadyWhenAllArrived() {
+  {
+    std::lock_guard lock(m_Lock);
+    if (!m_AwaitedFiles.empty() || m_bNotifyWhenDone == 0) return false;
   }
   SendMapReady();
   m_bNotifyWhenDone = 0;
-  return 1;
+  return true;
 }
 
 int CResFileLoader::DropRequest(std::int32_t downloadHandle) {
@@ -155,6 +210,40 @@ void CResFileLoader::SetPendingMapChange(std::int32_t a, std::int32_t mapId, std
   m_nMapID = mapId;
   m_nC = c;
   m_nD = d;
+  // The earlier change's files no longer hold this one up.
+  std::lock_guard lock(m_Lock);
+  m_AwaitedFiles.clear();
+  m_bNotifyWhenDone = 0;
+}
+
+void CResFileLoader::AwaitMapFile(std::int32_t entryId, const char* name) {
+  {
+    // Counted before the request: a completion can only be counted off after it.
+    std::lock_guard lock(m_Lock);
+    m_AwaitedFiles.push_back({entryId, name != nullptr ? name : "", 1});
+  }
+  RequestFile(entryId, kMapFilePriority);
+  m_bNotifyWhenDone = 1;
+}
+
+int CResFileLoader::CheckMapFiles() {
+  IDownloadManager* const downloads = m_pEnvironment->GetDownloadManager();
+  std::size_t missing = 0;
+  {
+    std::lock_guard lock(m_Lock);
+    // A file that arrived without a completion of its own (found local by the worker).
+    std::erase_if(m_AwaitedFiles, [downloads](const AwaitedFile& file) {
+      return downloads != nullptr && downloads->IsEntryLocal(file.entryId);
+    });
+    for (const AwaitedFile& file : m_AwaitedFiles) {
+      TraceLineInColor(kTraceColorError,
+                       "Error : CResFileLoader : map file %s (entry %d) is still missing",
+                       file.name.c_str(), file.entryId);
+    }
+    missing = m_AwaitedFiles.size();
+  }
+  if (missing == 0) SendReadyWhenAllArrived();
+  return static_cast<int>(missing);
 }
 
 std::int32_t CResFileLoader::GetNotifyWhenDone() { return m_bNotifyWhenDone; }

@@ -13,17 +13,6 @@
 namespace world_test {
 namespace {
 
-class FakeTimerAxis final : public ITimerAxis {
- public:
-  void FireTimers() override {}
-  bool SetTimer(std::uint32_t, ITimerHandler*, std::uint32_t, const char*) override {
-    return true;
-  }
-  void KillTimer(std::uint32_t, ITimerHandler*) override {}
-  std::uint32_t GetTime() override { return 123456; }
-  void Release() override {}
-};
-
 using ThingTableTest = WorldFixture;
 
 TEST_F(ThingTableTest, ASecondThingWithATakenUidIsNotAddedAndTheFirstStays) {

@@ -249,14 +249,59 @@ TEST_F(MapLoaderTest, TheMicroClientRequestsMissingMapFilesAndAnswersOnlyWhenNon
             (std::vector<std::string>{"SetPendingMapChange 11 7 33 44", "SendMapReady",
                                       "SetPendingMapChange 12 99 0 0", "SendMapReady"}));
 
+  // The change comes first, so that only the files awaited after it count for it.
   loader.calls.clear();
   std::filesystem::remove(m_directory / "Data/map/meadow.map");
   std::filesystem::remove(m_directory / "Data/map/meadow.mai");
   EXPECT_EQ(g_MapLoader.PrepareMapFiles(11, kMapId, 33, 44), 1);
-  EXPECT_EQ(loader.Count("RequestFile -1 0"), 2);
-  EXPECT_EQ(loader.Count("SetNotifyWhenDone 1"), 2);
-  EXPECT_EQ(loader.Count("SetPendingMapChange 11 7 33 44"), 1);
-  EXPECT_EQ(loader.Count("SendMapReady"), 0);
+  EXPECT_EQ(loader.calls,
+            (std::vector<std::string>{"SetPendingMapChange 11 7 33 44",
+                                      "AwaitMapFile -1 meadow.map",
+                                      "AwaitMapFile -1 meadow.mai"}));
+}
+
+// The answer waits for the files; 30 s after the announcement the game is left if they have
+// not all come, as when a file does not come while the map loads.
+TEST_F(MapLoaderTest, AnAnnouncedChangeWhoseFilesDoNotArriveEndsTheGameAfterThirtySeconds) {
+  SetMicro(true);
+  FakeTimerAxis timerAxis;
+  Install(g.m_TimerAxisHelper, static_cast<ITimerAxis*>(&timerAxis));
+  FakeNetworkLink link;
+  g.m_pNetLink = &link;
+  std::filesystem::remove(m_directory / "Data/map/meadow.mai");
+  TakeQuitMessages();
+
+  ASSERT_EQ(g_MapLoader.PrepareMapFiles(11, kMapId, 33, 44), 1);
+  ASSERT_EQ(timerAxis.timers.size(), 1u);
+  const std::uint32_t deadline = timerAxis.timers.begin()->first;
+  EXPECT_EQ(timerAxis.timers.begin()->second.intervalMs, 30000u);
+
+  // The files came meanwhile: the time-out changes nothing and is over.
+  timerAxis.Fire(deadline);
+  EXPECT_EQ(loader.Count("CheckMapFiles"), 1);
+  EXPECT_TRUE(timerAxis.timers.empty());
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_TRUE(environment.sleeps.empty());
+
+  // A later announcement that needs nothing ends an earlier wait.
+  ASSERT_EQ(g_MapLoader.PrepareMapFiles(12, kMapId, 33, 44), 1);
+  ASSERT_EQ(timerAxis.timers.size(), 1u);
+  std::filesystem::remove(m_directory / "Data/map/meadow.map");
+  m_directory.Write("Data/map/meadow.mai", MaiFile());
+  m_directory.Write("Data/map/meadow.map", MapFile());
+  ASSERT_EQ(g_MapLoader.PrepareMapFiles(13, kMapId, 33, 44), 1);
+  EXPECT_TRUE(timerAxis.timers.empty());
+
+  // A file still missing: the game is left with message 4138, the pause and the quit.
+  std::filesystem::remove(m_directory / "Data/map/meadow.mai");
+  ASSERT_EQ(g_MapLoader.PrepareMapFiles(14, kMapId, 33, 44), 1);
+  loader.missing = 1;
+  timerAxis.Fire(deadline);
+  ASSERT_EQ(link.sent.size(), 1u);
+  EXPECT_EQ(link.sent[0], std::string("\x05\x00\x05\x00\x2A\x10", 6));
+  EXPECT_EQ(environment.sleeps, std::vector<std::uint32_t>{10000});
+  EXPECT_GE(TakeQuitMessages(), 1);
+  EXPECT_EQ(loader.Count("SendMapReady"), 1);  // only for the announcement that needed nothing
 }
 
 TEST_F(MapLoaderTest, TheMicroClientLoadsPresentFilesWithoutWaiting) {

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "interfaces/DownloadManager.h"
+#include "host/Global.h"
 #include "interfaces/NetworkLink.h"
 #include "world/ResFileLoader.h"
 
@@ -159,14 +161,23 @@ class ResFileLoaderTest : public ::testing::Test {
   void Announce(std::int32_t a, std::int32_t mapId, std::int32_t c, std::int32_t d,
                 const std::vector<std::int32_t>& missing) {
     const std::size_t handled = downloads.Handled() + missing.size();
-    for (const std::int32_t entryId : missing) {
-      ASSERT_EQ(loader.RequestFile(entryId, 0), 0);
-      loader.SetNotifyWhenDone(1);
-    }
     loader.SetPendingMapChange(a, mapId, c, d);
+    for (const std::int32_t entryId : missing) {
+      loader.AwaitMapFile(entryId, ("file" + std::to_string(entryId) + ".map").c_str());
+    }
     if (missing.empty()) loader.SendMapReady();
     if (!missing.empty()) {
       ASSERT_TRUE(downloads.WaitForHandled(handled, loader));
+    }
+  }
+
+  // What the game window does with a finished download's message.
+  void Finished(std::int32_t entryId, std::int32_t result) {
+    loader.DropRequest(entryId + FakeDownloadManager::kHandleOffset);
+    if (result == 0) {
+      loader.CountFinished(entryId);
+    } else {
+      loader.CountFailed(entryId, result);
     }
   }
 
@@ -233,13 +244,10 @@ TEST_F(ResFileLoaderTest, AnEntryThatIsLocalOrCannotStartIsNotAwaited) {
   ASSERT_EQ(downloads.Started().size(), 1u);
   EXPECT_EQ(downloads.Started()[0].entryId, 22);
   EXPECT_EQ(downloads.Counters(), (std::vector<Counter>{{1, 1}}));
-  // Neither is retried.
+  // Neither is retried, and neither holds up a map change.
   EXPECT_EQ(loader.RequestFile(21, 0), 1);
   EXPECT_EQ(loader.RequestFile(22, 0), 1);
-  // Nothing is awaited: the first finished download ends the wait.
-  loader.SetPendingMapChange(3, 1, 0, 0);
-  EXPECT_EQ(loader.CountFinished(), 1);
-  EXPECT_EQ(link.sent, (std::vector<std::string>{ReadyMessage(3, 1, 0, 0)}));
+  EXPECT_EQ(downloads.Started().size(), 1u);
 }
 
 TEST_F(ResFileLoaderTest, WithNothingMissingTheReadyMessageGoesOutAtOnce) {
@@ -252,13 +260,13 @@ TEST_F(ResFileLoaderTest, WithTwoMissingFilesTheSecondArrivalSendsTheReadyMessag
   Announce(7, 2, 9, 11, {31, 32});
   EXPECT_EQ(downloads.Counters(), (std::vector<Counter>{{2, 1}, {1, 1}, {2, 2}, {1, 2}}));
 
-  EXPECT_EQ(loader.CountFinished(), 1);
+  EXPECT_EQ(loader.CountFinished(31), 1);
   EXPECT_TRUE(link.sent.empty());
-  EXPECT_EQ(loader.CountFinished(), 1);
+  EXPECT_EQ(loader.CountFinished(32), 1);
   EXPECT_EQ(link.sent, (std::vector<std::string>{ReadyMessage(7, 2, 9, 11)}));
   EXPECT_EQ(loader.GetNotifyWhenDone(), 0);
   // Later arrivals are not the map change's business.
-  EXPECT_EQ(loader.CountFinished(), 0);
+  EXPECT_EQ(loader.CountFinished(33), 0);
   EXPECT_EQ(link.sent.size(), 1u);
 }
 
@@ -267,9 +275,99 @@ TEST_F(ResFileLoaderTest, AnAnnouncementWhoseFirstValueIsZeroIsNeverAnswered) {
   EXPECT_TRUE(link.sent.empty());
 
   Announce(0, 2, 9, 11, {41, 42});
-  EXPECT_EQ(loader.CountFinished(), 1);
-  EXPECT_EQ(loader.CountFinished(), 1);
+  EXPECT_EQ(loader.CountFinished(41), 1);
+  EXPECT_EQ(loader.CountFinished(42), 1);
   EXPECT_TRUE(link.sent.empty());
+}
+
+TEST_F(ResFileLoaderTest, OnlyThePendingChangesOwnFilesCount) {
+  // Another download, and a file of an earlier change that the new one does not need.
+  Announce(5, 1, 0, 0, {51});
+  Announce(7, 2, 9, 11, {52, 53});
+  EXPECT_EQ(loader.CountFinished(99), 1);
+  EXPECT_EQ(loader.CountFinished(51), 1);
+  EXPECT_EQ(loader.CountFinished(52), 1);
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(loader.CountFinished(53), 1);
+  EXPECT_EQ(link.sent, (std::vector<std::string>{ReadyMessage(7, 2, 9, 11)}));
+}
+
+// The files are counted when they are asked for, not when the worker starts them: an arrival
+// that comes before the worker has started the other file does not answer the server early.
+TEST(ResFileLoaderCountTest, AnArrivalBeforeTheWorkerStartedTheOtherFileDoesNotAnswer) {
+  FakeDownloadManager downloads;
+  FakeNetworkLink link;
+  FakeEnvironment environment(&downloads, &link);
+  CResFileLoader loader(environment);  // no worker yet
+  loader.SetPendingMapChange(7, 2, 9, 11);
+  loader.AwaitMapFile(61, "a.map");
+  loader.AwaitMapFile(62, "a.mai");
+  EXPECT_EQ(loader.CountFinished(61), 1);
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(loader.CountFinished(62), 1);
+  EXPECT_EQ(link.sent, (std::vector<std::string>{ReadyMessage(7, 2, 9, 11)}));
+}
+
+TEST_F(ResFileLoaderTest, AMapFileThatFailsIsFetchedThreeTimesThenNamedAsNotFetched) {
+  Announce(7, 2, 9, 11, {71});
+  testing::internal::CaptureStderr();
+  Finished(71, 2);
+  ASSERT_TRUE(downloads.WaitForHandled(2, loader));
+  Finished(71, 1);
+  ASSERT_TRUE(downloads.WaitForHandled(3, loader));
+  Finished(71, 2);
+  const std::string trace = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(downloads.Started().size(), 3u);
+  EXPECT_NE(trace.find("the download of map file file71.map (entry 71) failed with result 2, "
+                       "attempt 1 of 3"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("map file file71.map (entry 71) could not be fetched"),
+            std::string::npos)
+      << trace;
+  // Not fetched: still awaited, so the server is not answered.
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(loader.GetNotifyWhenDone(), 1);
+
+  // A map file whose download cannot even be started is asked for again as well.
+  downloads.unknown.insert(72);
+  const std::size_t handled = downloads.Handled();
+  testing::internal::CaptureStderr();
+  Announce(7, 2, 9, 11, {72});
+  ASSERT_TRUE(downloads.WaitForHandled(handled + 3, loader));
+  const std::string notStarted = testing::internal::GetCapturedStderr();
+  EXPECT_NE(notStarted.find("map file file72.map (entry 72) could not be fetched"),
+            std::string::npos)
+      << notStarted;
+}
+
+TEST_F(ResFileLoaderTest, WhenTimeIsUpFilesThatAreThereCountAndTheOthersAreNamed) {
+  Announce(7, 2, 9, 11, {81, 82});
+  downloads.local.insert(81);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(loader.CheckMapFiles(), 1);
+  const std::string trace = testing::internal::GetCapturedStderr();
+  EXPECT_NE(trace.find("map file file82.map (entry 82) is still missing"), std::string::npos)
+      << trace;
+  EXPECT_EQ(trace.find("file81.map"), std::string::npos) << trace;
+  EXPECT_TRUE(link.sent.empty());
+
+  downloads.local.insert(82);
+  EXPECT_EQ(loader.CheckMapFiles(), 0);
+  EXPECT_EQ(link.sent, (std::vector<std::string>{ReadyMessage(7, 2, 9, 11)}));
+}
+
+// At shut-down the worker stops before the download manager it calls is released.
+TEST(ResFileLoaderShutdownTest, AfterTheShutDownOfGNothingReachesTheDownloadManager) {
+  FakeDownloadManager downloads;
+  FakeEnvironment environment(&downloads, nullptr);
+  g_ResFileLoader.SetEnvironment(&environment);
+  ASSERT_EQ(g_ResFileLoader.Create(), 1);
+  g.Shutdown();
+  EXPECT_EQ(g_ResFileLoader.RequestFile(91, 0), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(downloads.Handled(), 0u);
+  g_ResFileLoader.SetEnvironment(nullptr);
 }
 
 }  // namespace

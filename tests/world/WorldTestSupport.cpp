@@ -94,6 +94,10 @@ int FakeResFileLoader::RequestFile(std::int32_t entryId, std::int32_t priority) 
   return 0;
 }
 
+void FakeResFileLoader::AwaitMapFile(std::int32_t entryId, const char* name) {
+  calls.push_back("AwaitMapFile " + std::to_string(entryId) + " " + name);
+}
+
 void FakeResFileLoader::SetNotifyWhenDone(std::int32_t notify) {
   calls.push_back("SetNotifyWhenDone " + std::to_string(notify));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "interfaces/NetworkLink.h"
 #include "interfaces/ResFileLoader.h"
 #include "interfaces/ThingFactory.h"
+#include "interfaces/TimerAxis.h"
 #include "interfaces/Trace.h"
 #include "interfaces/UserInterface.h"
 #include "world/ClientWorld.h"
@@ -203,15 +205,22 @@ class FakeEvent final : public IEvent {
   const std::string m_data;
 };
 
-// A resource file loader that notes every call, as one text each.
+// A resource file loader that notes every call, as one text each; CheckMapFiles answers
+// `missing`.
 class FakeResFileLoader final : public IResFileLoader {
  public:
   int RequestFile(std::int32_t entryId, std::int32_t priority) override;
-  int CountFinished() override { return 0; }
+  int CountFinished(std::int32_t) override { return 0; }
+  void CountFailed(std::int32_t, std::int32_t) override {}
   int DropRequest(std::int32_t) override { return 1; }
   void SetNotifyWhenDone(std::int32_t notify) override;
   void SetPendingMapChange(std::int32_t a, std::int32_t mapId, std::int32_t c,
                            std::int32_t d) override;
+  void AwaitMapFile(std::int32_t entryId, const char* name) override;
+  int CheckMapFiles() override {
+    calls.emplace_back("CheckMapFiles");
+    return missing;
+  }
   std::int32_t GetNotifyWhenDone() override { return 0; }
   void SendMapReady() override { calls.emplace_back("SendMapReady"); }
   void AddCounter(std::int32_t, std::int32_t) override {}
@@ -219,6 +228,35 @@ class FakeResFileLoader final : public IResFileLoader {
   int Count(const std::string& call) const;
 
   std::vector<std::string> calls;
+  int missing = 0;
+};
+
+// A timer axis that keeps the timers set and fires only when told; its time stands still.
+class FakeTimerAxis final : public ITimerAxis {
+ public:
+  struct Timer {
+    ITimerHandler* handler;
+    std::uint32_t intervalMs;
+  };
+
+  void FireTimers() override {}
+  bool SetTimer(std::uint32_t id, ITimerHandler* handler, std::uint32_t intervalMs,
+                const char*) override {
+    timers[id] = {handler, intervalMs};
+    return true;
+  }
+  void KillTimer(std::uint32_t id, ITimerHandler*) override { timers.erase(id); }
+  std::uint32_t GetTime() override { return 123456; }
+  void Release() override {}
+
+  // Fires the timer as if its interval had passed.
+  void Fire(std::uint32_t id) {
+    if (const auto found = timers.find(id); found != timers.end()) {
+      found->second.handler->OnTimer(id);
+    }
+  }
+
+  std::map<std::uint32_t, Timer> timers;
 };
 
 // Time that passes only when the map loader sleeps, and the fake resource file loader.

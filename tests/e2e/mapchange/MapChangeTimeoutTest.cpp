@@ -1,7 +1,9 @@
-// A micro client whose resource server is down: the server orders it onto a map whose files it
-// does not have, it waits for them in vain, tells the server it leaves (4138) and quits.
+// A micro client that cannot get a map's files: the server orders it onto the map, or announces
+// a change to it, it waits for them in vain, tells the server it leaves (4138) and quits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/e2e/mapchange/MapChangeRun.h"
@@ -54,6 +56,53 @@ TEST(MapChangeTimeoutTest, WithoutTheResourceServerTheClientLeavesAfterItsWaitAn
   const std::string trace =
       velmora::test::ReadFileBytes(trees.Client() / "Log" / "trace.txt");
   EXPECT_EQ(trace.find(Utf8(u8"载入地图耗时")), std::string::npos) << trace;
+}
+
+// The resource server is up but cannot deliver one of the announced map's files: the client
+// asks for it a few times, never answers the announcement, and 30 s after it leaves as above,
+// naming the file in its trace.
+TEST(MapChangeTimeoutTest, AFileTheResourceServerCannotDeliverEndsTheGameAfterTheAnnouncement) {
+  MicroClientTrees trees;
+  ResourceServer resources(trees.Server());
+  ASSERT_NE(resources.Port(), 0) << resources.Output();
+  // Listed in the server's index, gone from its tree: every download of it fails.
+  std::filesystem::remove(trees.Server() / "Data/map/changan.mai");
+  DevServer server(trees.Server(), {"--map", std::to_string(kMissingMap), "--x",
+                                    std::to_string(kMissingX), "--y", std::to_string(kMissingY),
+                                    "--a", "7", "--announce-after-ms", "10000",
+                                    "--accept-timeout-ms", "120000"});
+  ASSERT_NE(server.Port(), 0);
+  trees.Configure(server.Port(), resources.Port());
+
+  velmora::test::ProgramOptions options;
+  options.workingDirectory = trees.Client().string();
+  options.environment.emplace_back("VELMORA_QUIT_AFTER_MS", "240000");
+  options.timeoutMs = 300000;
+  const velmora::test::ProgramResult result = velmora::test::RunGame(
+      (trees.Client() / "VelmoraGame.exe").string(), {"-q", "123"}, options);
+  server.Wait(20000);
+  const std::string log = server.Log();
+
+  ASSERT_TRUE(result.finished) << result.output;
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  const std::optional<long long> announced = LogTime(log, "send 5/3/4257 announce");
+  const std::optional<long long> left = LogTime(log, "recv 5/5/4138 leave-game");
+  const std::optional<long long> gone = LogTime(log, "client disconnected");
+  ASSERT_TRUE(announced && left && gone) << Events(log) << result.output;
+  EXPECT_EQ(Count(log, "recv 5/5/4257"), 0u) << Events(log);
+  // The wait for the files, then the pause of leaving; the upper limits leave room for a
+  // busy machine.
+  EXPECT_GE(*left - *announced, kWaitLimitMs) << Events(log);
+  EXPECT_LT(*left - *announced, kWaitLimitMs + 10000) << Events(log);
+  EXPECT_GE(*gone - *left, kLeavePauseMs) << Events(log);
+  EXPECT_LT(*gone - *announced, kWaitLimitMs + kLeavePauseMs + 15000) << Events(log);
+
+  const std::string trace =
+      velmora::test::ReadFileBytes(trees.Client() / "Log" / "trace.txt");
+  EXPECT_NE(trace.find("map file changan.mai (entry "), std::string::npos) << trace;
+  EXPECT_NE(trace.find(") could not be fetched"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("did not arrive within 30000 ms: leaving the game"), std::string::npos)
+      << trace;
 }
 
 }  // namespace
