@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,12 +141,68 @@ std::string ScriptLoadTrace(const std::string& trace) {
   return start == std::string::npos ? std::string() : trace.substr(start);
 }
 
-// Whether a line names one of the script files: the damaged one, or a table checked against
-// it that fails in its stead (the sale table when an item is gone).
-bool NamesAScriptFile(const std::string& trace) {
-  const std::string lower = Lower(trace);
+// The file name (lower case) of the script file that the text names last, or empty. Of two
+// names that end at the same place the longer one is meant ("update_actorexp.cse", not the
+// "actorexp.cse" inside it).
+std::string LastNamedScriptFile(const std::string& text) {
+  const std::string lower = Lower(text);
+  std::string last;
+  std::size_t lastEnd = 0;
   for (const std::string& file : ScriptFiles()) {
-    if (lower.find(Lower(fs::path(file).filename().string())) != std::string::npos) return true;
+    const std::string name = Lower(fs::path(file).filename().string());
+    const std::size_t at = lower.rfind(name);
+    if (at == std::string::npos) continue;
+    const std::size_t end = at + name.size();
+    if (last.empty() || end > lastEnd || (end == lastEnd && name.size() > last.size())) {
+      last = name;
+      lastEnd = end;
+    }
+  }
+  return last;
+}
+
+// The line a table writes when its file fails to load: the convention's
+// "加载<file>脚本不成功！", the guardian tables' "ConfigureBase::Create(<file>)", the line
+// the load order writes for the gem table, or none at all (the malls, the sale table, the
+// fragment exchange, the weapon souls and five pet tables fail without one).
+enum class FailureLine { LoadFailed, ConfigureBase, GemSystem, None };
+
+FailureLine FailureLineOf(const std::string& fileName) {
+  static const std::set<std::string> kWithoutOne = {
+      "annualmall.cse",          "crosssvrmall.cse",          "duihuanmall.cse",
+      "xmasmall.cse",            "honourtradeitem.cse",       "ddgb_mall.cse",
+      "sground_low_honour_mall.cse", "sground_high_honour_mall.cse", "wqtrade.cse",
+      "fragmentexchange.cse",    "weaponsouldev.cse",         "weaponsoulexp.cse",
+      "saintweaponsouletable.cse", "aipetskill.res",          "skillareamanage.res",
+      "occppetbookinterval.cse", "petequipcuilianinfo.cse",   "msspecialskillprop.cse"};
+  if (kWithoutOne.count(fileName) != 0) return FailureLine::None;
+  if (fileName.rfind("newdemon", 0) == 0) return FailureLine::ConfigureBase;
+  if (fileName == "equipdiamond.cse") return FailureLine::GemSystem;
+  return FailureLine::LoadFailed;
+}
+
+// Whether the trace has the failure line of the table of that file.
+bool HasFailureLineOf(const std::string& trace, const std::string& fileName) {
+  static const std::string kLoadFailed = reinterpret_cast<const char*>(u8"脚本不成功！");
+  static const std::string kGemSystem =
+      reinterpret_cast<const char*>(u8"新宝石系统 创建配置失败");
+  std::istringstream lines(trace);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const bool namesFile = Lower(line).find(fileName) != std::string::npos;
+    switch (FailureLineOf(fileName)) {
+      case FailureLine::LoadFailed:
+        if (namesFile && line.find(kLoadFailed) != std::string::npos) return true;
+        break;
+      case FailureLine::ConfigureBase:
+        if (namesFile && line.find("ConfigureBase::Create(") != std::string::npos) return true;
+        break;
+      case FailureLine::GemSystem:
+        if (line.find(kGemSystem) != std::string::npos) return true;
+        break;
+      case FailureLine::None:
+        return true;
+    }
   }
   return false;
 }
@@ -174,9 +231,15 @@ TEST_P(BadScriptFileTest, StartsOrStopsCleanly) {
     EXPECT_NE(result.output.find("messagebox:  | load all script failed!\n"), std::string::npos)
         << result.output;
     EXPECT_EQ(scriptLoad.find("Finish load all script"), std::string::npos) << scriptLoad;
-    if (!FailsWithoutALine(fileName)) {
-      EXPECT_TRUE(NamesAScriptFile(scriptLoad)) << "no trace line names the file\n" << scriptLoad;
-    }
+    if (FailsWithoutALine(fileName)) continue;
+    // The table that failed is the damaged file's, or one checked against it that fails in
+    // its stead (the sale table when an item is gone): the last file named. The script
+    // reader's line about the file is not enough for a table that has a failure line of its
+    // own.
+    const std::string failed = LastNamedScriptFile(scriptLoad);
+    ASSERT_FALSE(failed.empty()) << "no trace line names a script file\n" << scriptLoad;
+    EXPECT_TRUE(HasFailureLineOf(scriptLoad, failed))
+        << "the table of " << failed << " did not write its failure line\n" << scriptLoad;
   }
 }
 
