@@ -16,6 +16,17 @@ namespace {
 constexpr long long kWaitLimitMs = 30000;
 constexpr long long kLeavePauseMs = 10000;
 
+// Runs the micro client of the trees until it ends by itself.
+velmora::test::ProgramResult RunMicroClient(const MicroClientTrees& trees) {
+  velmora::test::ProgramOptions options;
+  options.workingDirectory = trees.Client().string();
+  // Only a safety net: the client ends by itself well before.
+  options.environment.emplace_back("VELMORA_QUIT_AFTER_MS", "240000");
+  options.timeoutMs = 300000;
+  return velmora::test::RunGame((trees.Client() / "VelmoraGame.exe").string(), {"-q", "123"},
+                                options);
+}
+
 TEST(MapChangeTimeoutTest, WithoutTheResourceServerTheClientLeavesAfterItsWaitAndPause) {
   MicroClientTrees trees;
   DevServer server(trees.Server(),
@@ -25,13 +36,7 @@ TEST(MapChangeTimeoutTest, WithoutTheResourceServerTheClientLeavesAfterItsWaitAn
   ASSERT_NE(server.Port(), 0);
   trees.Configure(server.Port(), ClosedPort());
 
-  velmora::test::ProgramOptions options;
-  options.workingDirectory = trees.Client().string();
-  // Only a safety net: the client ends by itself well before.
-  options.environment.emplace_back("VELMORA_QUIT_AFTER_MS", "240000");
-  options.timeoutMs = 300000;
-  const velmora::test::ProgramResult result = velmora::test::RunGame(
-      (trees.Client() / "VelmoraGame.exe").string(), {"-q", "123"}, options);
+  const velmora::test::ProgramResult result = RunMicroClient(trees);
   const std::optional<int> serverExit = server.Wait(20000);
   const std::string log = server.Log();
 
@@ -74,12 +79,7 @@ TEST(MapChangeTimeoutTest, AFileTheResourceServerCannotDeliverEndsTheGameAfterTh
   ASSERT_NE(server.Port(), 0);
   trees.Configure(server.Port(), resources.Port());
 
-  velmora::test::ProgramOptions options;
-  options.workingDirectory = trees.Client().string();
-  options.environment.emplace_back("VELMORA_QUIT_AFTER_MS", "240000");
-  options.timeoutMs = 300000;
-  const velmora::test::ProgramResult result = velmora::test::RunGame(
-      (trees.Client() / "VelmoraGame.exe").string(), {"-q", "123"}, options);
+  const velmora::test::ProgramResult result = RunMicroClient(trees);
   server.Wait(20000);
   const std::string log = server.Log();
 
