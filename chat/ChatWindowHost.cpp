@@ -120,17 +120,20 @@ bool CChatWindowHost::Create(plat::InstanceHandle instance, plat::WindowHandle g
   std::snprintf(m_szTitle, sizeof m_szTitle, "%s", kWindowName);
   m_hInstance = instance;
   m_hGameWindow = gameWindow;
-  // A second host registers the class again; the class that is there already serves it.
+  // A second host registers the class again; the class that is there already serves it. No
+  // cursor: the window draws its own hand.
   plat::RegisterWindowClass({m_szClassName, &CChatWindowHost::WindowProcedure, instance,
-                             kClassHorizontalRedraw | kClassVerticalRedraw});
+                             kClassHorizontalRedraw | kClassVerticalRedraw, kIcon,
+                             plat::ClassCursor::None, plat::ClassBackground::Black});
 
+  // Owned by the game window: no task bar button of its own, above the game window and
+  // minimised with it.
   m_hWnd = plat::CreateTopLevelWindow(
       m_szClassName, m_szTitle,
       plat::style::Popup | plat::style::ClipChildren | kStyleDialogFrame |
           plat::style::MinimizeBox | plat::style::MaximizeBox,
-      0, 0, kWidth, kHeight, instance);
+      0, 0, kWidth, kHeight, instance, gameWindow);
   if (m_hWnd == nullptr) return false;
-  plat::SetWindowIconResource(m_hWnd, instance, kIcon);
   plat::ShowWindow(m_hWnd, plat::show::Hide);
 
   plat::SetWindowStyle(m_hWnd, plat::style::ClipChildren | plat::style::SysMenu |
@@ -162,13 +165,16 @@ void CChatWindowHost::LoadSettings(bool fullScreen) {
   m_bIndependentStyle =
       !fullScreen && plat::ReadProfileInt(kSettingsSection, "ChatStyle", kIndependentStyle,
                                           kSettingsFile) == kIndependentStyle;
-  XDesktop::GetInstance()->SetIndependentStyle(m_bIndependentStyle);
+  if (XDesktop* const desktop = XDesktop::GetInstance()) {
+    desktop->SetIndependentStyle(m_bIndependentStyle);
+  }
   LoadWindowRects();
 }
 
 void CChatWindowHost::LoadWindowRects() {
   m_WindowRects.clear();
   XDesktop* const desktop = XDesktop::GetInstance();
+  if (desktop == nullptr) return;
   for (const ChatWindowEntry& entry : kChatWindows) {
     XWindow* const window = desktop->GetWindowByID(entry.id);
     if (window == nullptr) continue;
@@ -181,6 +187,7 @@ void CChatWindowHost::LoadWindowRects() {
 
 void CChatWindowHost::ApplyStyle() {
   XDesktop* const desktop = XDesktop::GetInstance();
+  if (desktop == nullptr) return;
   const bool independent = m_bIndependentStyle;
   for (auto& [id, rects] : m_WindowRects) {
     XWindow* const window = desktop->GetWindowByID(id);
@@ -201,6 +208,7 @@ void CChatWindowHost::ApplyStyle() {
 
 void CChatWindowHost::SaveWindowPositions() {
   XDesktop* const desktop = XDesktop::GetInstance();
+  if (desktop == nullptr) return;
   for (const ChatWindowEntry& entry : kChatWindows) {
     XWindow* const window = desktop->GetWindowByID(entry.id);
     if (window == nullptr) continue;
@@ -219,7 +227,7 @@ void CChatWindowHost::CreateCanvases(ITrace* trace) {
 }
 
 void CChatWindowHost::ReleaseCanvases() {
-  XDesktop::GetInstance()->SetChatCanvas(nullptr);
+  if (XDesktop* const desktop = XDesktop::GetInstance()) desktop->SetChatCanvas(nullptr);
   ReleaseCanvas(m_pFrontCanvas);
   ReleaseCanvas(m_pBackCanvas);
 }
@@ -236,12 +244,13 @@ void CChatWindowHost::Redraw() {
     m_pBackCanvas->DrawBitmap(0, 0, background, draw_mode::Transparent);
   }
   if (m_bInIndependentChat) PlaceToolTip();
-  XDesktop::GetInstance()->SetChatCanvas(m_pBackCanvas);
+  if (XDesktop* const desktop = XDesktop::GetInstance()) desktop->SetChatCanvas(m_pBackCanvas);
   if (m_bInIndependentChat) DrawHandCursor();
 }
 
 void CChatWindowHost::PlaceToolTip() {
-  XWindow* const toolTip = XDesktop::GetInstance()->GetSysToolTip();
+  XDesktop* const desktop = XDesktop::GetInstance();
+  XWindow* const toolTip = desktop != nullptr ? desktop->GetSysToolTip() : nullptr;
   if (toolTip == nullptr || toolTip->IsVisible() == 0) return;
   plat::Rect rect;
   toolTip->GetRect(rect);
@@ -287,17 +296,21 @@ plat::Point CChatWindowHost::CursorInWindow() const {
 
 void CChatWindowHost::SetInIndependentChat(bool inside) {
   m_bInIndependentChat = inside;
-  XDesktop::GetInstance()->SetInIndependentChat(inside);
+  if (XDesktop* const desktop = XDesktop::GetInstance()) desktop->SetInIndependentChat(inside);
 }
 
 bool CChatWindowHost::IsInIndependentChat() const { return m_bInIndependentChat; }
 
-void CChatWindowHost::ToggleVisibility() {
-  const bool visible = plat::IsWindowVisible(m_hWnd);
-  if (!m_bHiddenByRequest) {
-    plat::ShowWindow(m_hWnd, visible ? plat::show::Hide : plat::show::Show);
-  } else if (visible) {
+void CChatWindowHost::SetHiddenByBossKey(bool hidden) {
+  if (hidden) {
+    m_bShownBeforeBossKey = plat::IsWindowVisible(m_hWnd);
     plat::ShowWindow(m_hWnd, plat::show::Hide);
+    return;
+  }
+  // The style, full screen or a request may have changed while the game was hidden.
+  const bool mayShow = m_bIndependentStyle && m_bFullScreen == 0 && !m_bHiddenByRequest;
+  if (std::exchange(m_bShownBeforeBossKey, false) && mayShow) {
+    plat::ShowWindow(m_hWnd, plat::show::Show);
   }
 }
 
@@ -318,7 +331,7 @@ void CChatWindowHost::ShowChatWindow(int command) {
 
 void CChatWindowHost::SetChatStyle(bool on) {
   m_bIndependentStyle = on;
-  XDesktop::GetInstance()->SetIndependentStyle(on);
+  if (XDesktop* const desktop = XDesktop::GetInstance()) desktop->SetIndependentStyle(on);
   if (g.m_pUIRoot != nullptr) g.m_pUIRoot->OnCommand(kRootCommandChat, kRootChatStyle, on, 0);
   if (on) {
     ShowChatWindow(plat::show::Show);

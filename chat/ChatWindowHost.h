@@ -34,8 +34,9 @@ class CChatWindowHost : public IChatWindowHost {
   void Present();
   void SetInIndependentChat(bool inside);
   bool IsInIndependentChat() const;
-  // Boss key: shows or hides the window, respecting a hide by request.
-  void ToggleVisibility();
+  // Boss key: hides the window (hidden), or shows it again when it was shown before the boss
+  // key hid it and may still be shown.
+  void SetHiddenByBossKey(bool hidden);
   // Follows the game window (private message 2036).
   void Reposition();
   plat::WindowHandle GetWindow() const;
@@ -78,6 +79,7 @@ class CChatWindowHost : public IChatWindowHost {
   std::atomic<bool> m_bIndependentStyle{false};
   std::int32_t m_bFullScreen = 0;
   bool m_bHiddenByRequest = true;
+  bool m_bShownBeforeBossKey = false;
   std::map<int, WindowRects> m_WindowRects;
   // Window 472, whose traits follow the style; looked up once.
   XWindow* m_pTraitWindow = nullptr;

@@ -125,7 +125,12 @@ class WNDSYS_API XDesktop {
   // others into the canvas. The user-interface root calls this when it paints.
   virtual void DrawWindows();
 
+  // The one desktop; null while the window system is closed.
   static XDesktop* GetInstance();
+  // Closes the window system (the desktop lets go of its windows and canvases) until Open:
+  // what the real library answers before it starts and after it ends.
+  static void Close();
+  static void Open();
   void SetCanvas(ICanvas* canvas);
   // The arrow cursor unless another one was set; null only after SetCurrentCursor(null).
   XCursor* GetCurrentCursor();

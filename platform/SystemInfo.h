@@ -52,6 +52,9 @@ struct DisplayMode {
   std::uint32_t height = 0;
   std::uint32_t bitsPerPixel = 0;
   std::uint32_t frequency = 0;
+  // A change sets the orientation only when it is marked valid; 0 is the default one.
+  std::uint32_t orientation = 0;
+  bool orientationValid = false;
 };
 // The desktop's current mode; false when there is no display (always when headless).
 PLATFORM_API bool QueryCurrentDisplayMode(DisplayMode& mode);

@@ -44,15 +44,27 @@ struct Rect {
   std::int32_t bottom = 0;
 };
 
+// The pointer a class shows over its windows' client area (as DefaultWindowProcedure's
+// SetCursor sets it), and the background its windows start with.
+enum class ClassCursor { None, Arrow };
+enum class ClassBackground { None, Black };
+
 struct WindowClass {
   const char* className = nullptr;
   WindowProcedure procedure = nullptr;
   InstanceHandle instance = nullptr;
   std::uint32_t classStyle = 0;
+  // Icon resource that the class's windows show, large and small; 0: the program's icon.
+  std::uint32_t icon = 0;
+  ClassCursor cursor = ClassCursor::None;
+  ClassBackground background = ClassBackground::None;
 };
 
 // Registers a class; false with LastError ClassAlreadyExists for a taken name.
 PLATFORM_API bool RegisterWindowClass(const WindowClass& windowClass);
+// What the system keeps of the window's class (the name and instance are not filled in);
+// false for a window that does not exist.
+PLATFORM_API bool GetWindowClassOf(WindowHandle window, WindowClass& windowClass);
 
 // Creates a top-level window of a registered class; its procedure receives NcCreate and
 // Create before this returns. Null with LastError when the class is unknown or Create
@@ -63,10 +75,16 @@ PLATFORM_API bool RegisterWindowClass(const WindowClass& windowClass);
 // The thread that creates the first window owns the screen: input and window events become
 // messages inside its PeekWindowMessage and WaitWindowMessage, and windows created on other
 // threads stay off-screen. Other threads may still draw on and change every window.
+// A window with an owner has no taskbar button of its own and stays above its owner (on
+// Windows it is minimised with it; on an X display it is transient for it, and the window
+// manager treats it so).
 PLATFORM_API WindowHandle CreateTopLevelWindow(const char* className, const char* title,
                                                std::uint32_t style, std::int32_t x,
                                                std::int32_t y, std::int32_t width,
-                                               std::int32_t height, InstanceHandle instance);
+                                               std::int32_t height, InstanceHandle instance,
+                                               WindowHandle owner = nullptr);
+// The window's owner, or null.
+PLATFORM_API WindowHandle GetWindowOwner(WindowHandle window);
 // Sends Destroy to the window and forgets it.
 PLATFORM_API bool DestroyWindow(WindowHandle window);
 PLATFORM_API bool IsWindow(WindowHandle window);
@@ -119,7 +137,8 @@ PLATFORM_API bool RedrawWindow(WindowHandle window);
 // window with the mouse until the button goes up (unless the window holds the mouse capture:
 // then it tracks the mouse itself, as caption buttons do); NcHitTest answers Client inside
 // the client area and Nowhere elsewhere; NcCalcSize leaves the rectangle as it is; SetCursor
-// shows the arrow and answers 1; NcCreate answers 1; everything else answers 0.
+// shows the class's cursor and answers 1, or for a class without one leaves the pointer as it
+// is and answers 0; NcCreate answers 1; everything else answers 0.
 PLATFORM_API LResult DefaultWindowProcedure(WindowHandle window, std::uint32_t id,
                                             WParam wParam, LParam lParam);
 

@@ -23,6 +23,9 @@ class PlatformDisplayModes final : public IDisplayModes {
 
 int AsInt(std::uint32_t value) { return static_cast<int>(value); }
 
+// The display's natural orientation.
+constexpr std::uint32_t kDefaultOrientation = 0;
+
 }  // namespace
 
 CDisplayMode::CDisplayMode(IDisplayModes& modes) : m_Modes(modes) {
@@ -30,7 +33,13 @@ CDisplayMode::CDisplayMode(IDisplayModes& modes) : m_Modes(modes) {
 }
 
 CDisplayMode::~CDisplayMode() {
-  if (m_bWindowed == 0) m_Modes.RestoreDesktop();
+  if (m_bWindowed == 0) RestoreSavedMode();
+}
+
+long CDisplayMode::RestoreSavedMode() {
+  // Without a display nothing was saved: the system's own mode is all there is.
+  if (m_SavedMode.width == 0) return m_Modes.RestoreDesktop();
+  return m_Modes.ChangeFullScreen(DisplayModeEntry{m_SavedMode});
 }
 
 CDisplayMode& CDisplayMode::GetInstance() {
@@ -53,7 +62,7 @@ int CDisplayMode::ToggleFullScreen(plat::WindowHandle window, int width, int hei
                               plat::position::NoSize | plat::position::NoZOrder);
       m_bWindowed = 0;
     }
-  } else if (m_Modes.RestoreDesktop() == plat::display_change::Successful) {
+  } else if (RestoreSavedMode() == plat::display_change::Successful) {
     const int windowWidth = windowRect.right - windowRect.left;
     const int windowHeight = windowRect.bottom - windowRect.top;
     plat::SetWindowPosition(window, (plat::ScreenWidth() - windowWidth) / 2,
@@ -98,6 +107,8 @@ bool CDisplayMode::SelectFullScreenMode(int width, int height, int bitsPerPixel,
   if (!chosen) return false;
 
   if (choice.mode.frequency == 0) choice.mode.frequency = static_cast<std::uint32_t>(defaultFrequency);
+  choice.mode.orientation = kDefaultOrientation;
+  choice.mode.orientationValid = true;
   const long result = m_Modes.ChangeFullScreen(choice);
   const plat::DisplayMode& last = lastReturned.mode;
   TraceLine("DEVMODE = %d*%d*%d %d", AsInt(last.width), AsInt(last.height),

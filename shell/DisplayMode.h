@@ -21,7 +21,8 @@ class IDisplayModes {
   // Switches to the mode for the time being (a full-screen change); the platform's
   // display_change result.
   virtual long ChangeFullScreen(const DisplayModeEntry& entry) = 0;
-  // Goes back to the desktop's own mode; the platform's display_change result.
+  // Goes back to the mode the system keeps for the desktop; the platform's display_change
+  // result.
   virtual long RestoreDesktop() = 0;
 
  protected:
@@ -43,8 +44,9 @@ class CDisplayMode {
 
   bool IsFullScreen() const { return m_bWindowed == 0; }
   // Windowed: switches the display to a matching mode and moves the window so that its
-  // client area starts at the screen's origin. Full-screen: restores the desktop mode and
-  // centres the window. Returns the windowed flag afterwards (1 windowed, 0 full-screen).
+  // client area starts at the screen's origin. Full-screen: switches back to the desktop mode
+  // saved at construction and centres the window. Returns the windowed flag afterwards (1
+  // windowed, 0 full-screen).
   int ToggleFullScreen(plat::WindowHandle window, int width, int height, int bitsPerPixel,
                        int defaultFrequency);
   // Switches to the mode of that size and depth with the highest frequency not above the
@@ -53,6 +55,9 @@ class CDisplayMode {
   bool SelectFullScreenMode(int width, int height, int bitsPerPixel, int defaultFrequency);
 
  private:
+  // The desktop mode saved at construction, as a full-screen change.
+  long RestoreSavedMode();
+
   IDisplayModes& m_Modes;
   plat::DisplayMode m_SavedMode;
   std::int32_t m_bWindowed = 1;

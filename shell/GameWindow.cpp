@@ -101,8 +101,13 @@ plat::WindowHandle CreateGameWindow(plat::InstanceHandle instance) {
 
   // A class name of its own on every start, so that nothing finds the window by its class.
   const std::string className = MakeRandomClassName();
-  const plat::WindowClass windowClass{className.c_str(), &GameWindowProcedure, instance,
-                                      kClassVerticalRedraw | kClassHorizontalRedraw};
+  const plat::WindowClass windowClass{className.c_str(),
+                                      &GameWindowProcedure,
+                                      instance,
+                                      kClassVerticalRedraw | kClassHorizontalRedraw,
+                                      game_resource::Icon,
+                                      plat::ClassCursor::Arrow,
+                                      plat::ClassBackground::Black};
   if (!plat::RegisterWindowClass(windowClass)) return nullptr;
 
   const std::uint32_t createStyle = plat::style::ClipSiblings | plat::style::ClipChildren |
@@ -111,7 +116,6 @@ plat::WindowHandle CreateGameWindow(plat::InstanceHandle instance) {
   const plat::WindowHandle window =
       plat::CreateTopLevelWindow(className.c_str(), caption, createStyle, 0, 0, 0, 0, instance);
   if (window == nullptr) return nullptr;
-  plat::SetWindowIconResource(window, instance, game_resource::Icon);
 
   // The frame is drawn by the game itself: no caption bar and no sizing frame.
   const std::uint32_t style = plat::GetWindowStyle(window);

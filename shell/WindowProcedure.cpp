@@ -68,7 +68,7 @@ void RegisterBossKey(plat::WindowHandle window) {
 void ToggleBossKeyHiding(plat::WindowHandle window) {
   g_bHiddenByBossKey = !g_bHiddenByBossKey;
   plat::ShowWindow(window, g_bHiddenByBossKey ? plat::show::Hide : plat::show::Show);
-  GetChatWindowHost()->ToggleVisibility();
+  GetChatWindowHost()->SetHiddenByBossKey(g_bHiddenByBossKey);
 }
 
 plat::LResult OnSetCursor(plat::WindowHandle window, plat::WParam wParam, plat::LParam lParam) {

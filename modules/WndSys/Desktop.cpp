@@ -57,10 +57,29 @@ XDesktop::~XDesktop() {
   for (XWindow* window : m_state->windows) window->m_desktop = nullptr;
 }
 
+namespace {
+
+// Closed: the window system has ended (or not started), and there is no desktop to be had.
+bool g_closed = false;
+
+}  // namespace
+
 XDesktop* XDesktop::GetInstance() {
   static XDesktop desktop;
-  return &desktop;
+  return g_closed ? nullptr : &desktop;
 }
+
+void XDesktop::Close() {
+  XDesktop* const desktop = GetInstance();
+  if (desktop == nullptr) return;
+  for (XWindow* window : desktop->m_state->windows) window->m_desktop = nullptr;
+  desktop->m_state->windows.clear();
+  desktop->m_state->canvas = nullptr;
+  desktop->m_state->chatCanvas = nullptr;
+  g_closed = true;
+}
+
+void XDesktop::Open() { g_closed = false; }
 
 bool XDesktop::AddWindow(XWindow* window) {
   if (window == nullptr) return false;

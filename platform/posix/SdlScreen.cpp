@@ -780,10 +780,12 @@ void SdlScreen::AddWindow(WindowHandle window) {
   Rect rect;
   std::string title;
   std::string className;
+  WindowHandle owner = nullptr;
   if (!WindowRegistry::Get().With(window, [&](WindowState& state) {
         rect = state.rect;
         title = state.title;
         className = state.className;
+        owner = state.owner;
       })) {
     return;
   }
@@ -800,6 +802,12 @@ void SdlScreen::AddWindow(WindowHandle window) {
     hint.res_name = className.data();
     hint.res_class = className.data();
     XSetClassHint(x11->display, x11->window, &hint);
+    // An owned window: the window manager keeps it above its owner, off the task bar, and
+    // iconifies it with the owner.
+    const Impl::NativeWindow* const ownerNative = owner != nullptr ? impl_->Find(owner) : nullptr;
+    if (const auto ownerX11 = ownerNative != nullptr ? X11Of(ownerNative->sdl) : std::nullopt) {
+      XSetTransientForHint(x11->display, x11->window, ownerX11->window);
+    }
   }
   Impl::NativeWindow native;
   native.sdl = sdl;

@@ -192,12 +192,34 @@ bool RegisterWindowClass(const WindowClass& windowClass) {
   return Registry().RegisterClass(windowClass);
 }
 
+bool GetWindowClassOf(WindowHandle window, WindowClass& windowClass) {
+  std::string className;
+  if (!Registry().With(window, [&](WindowState& state) { className = state.className; })) {
+    return false;
+  }
+  const auto found = Registry().FindClass(className.c_str());
+  if (!found) {
+    SetLastError(error::ClassDoesNotExist);
+    return false;
+  }
+  windowClass.procedure = found->procedure;
+  windowClass.classStyle = found->classStyle;
+  windowClass.icon = found->icon;
+  windowClass.cursor = found->cursor;
+  windowClass.background = found->background;
+  return true;
+}
+
 WindowHandle CreateTopLevelWindow(const char* className, const char* title, std::uint32_t style,
                                   std::int32_t x, std::int32_t y, std::int32_t width,
-                                  std::int32_t height, InstanceHandle) {
+                                  std::int32_t height, InstanceHandle, WindowHandle owner) {
   const auto windowClass = Registry().FindClass(className);
   if (!windowClass) {
     SetLastError(error::ClassDoesNotExist);
+    return nullptr;
+  }
+  if (owner != nullptr && !IsWindow(owner)) {
+    SetLastError(error::InvalidWindowHandle);
     return nullptr;
   }
   WindowState state;
@@ -205,6 +227,8 @@ WindowHandle CreateTopLevelWindow(const char* className, const char* title, std:
   state.title = title != nullptr ? title : "";
   state.procedure = windowClass->procedure;
   state.classStyle = windowClass->classStyle;
+  state.cursor = windowClass->cursor;
+  state.owner = owner;
   state.style = style & ~(style::Visible | style::Minimize | style::Maximize);
   state.rect = Rect{x, y, x + std::max(0, width), y + std::max(0, height)};
   state.client = Rect{0, 0, state.Width(), state.Height()};
@@ -212,7 +236,8 @@ WindowHandle CreateTopLevelWindow(const char* className, const char* title, std:
   const WindowHandle window = Registry().Add(std::move(state));
   if (posix::SdlScreen* screen = posix::SdlScreen::Get()) {
     screen->AddWindow(window);
-    SetWindowIconResource(window, nullptr, kProgramIcon);
+    const std::uint32_t icon = windowClass->icon != 0 ? windowClass->icon : kProgramIcon;
+    SetWindowIconResource(window, nullptr, icon);
   }
   if (SendWindowMessage(window, msg::NcCreate, 0, 0) == 0 ||
       SendWindowMessage(window, msg::Create, 0, 0) == -1) {
@@ -226,6 +251,10 @@ WindowHandle CreateTopLevelWindow(const char* className, const char* title, std:
 
 bool DestroyWindow(WindowHandle window) {
   if (!IsWindow(window)) return false;
+  // As on Windows, the windows it owns go first.
+  for (const WindowHandle other : Registry().StackingOrder()) {
+    if (GetWindowOwner(other) == window) DestroyWindow(other);
+  }
   if (Registry().Capture() == window) ReleaseMouseCapture();
   if (Registry().Active() == window) posix::DeactivateWindow(window, true);
   SendWindowMessage(window, msg::Destroy, 0, 0);
@@ -237,6 +266,12 @@ bool DestroyWindow(WindowHandle window) {
 }
 
 bool IsWindow(WindowHandle window) { return window != nullptr && Registry().Exists(window); }
+
+WindowHandle GetWindowOwner(WindowHandle window) {
+  WindowHandle owner = nullptr;
+  Registry().With(window, [&](WindowState& state) { owner = state.owner; });
+  return owner;
+}
 
 bool ShowWindow(WindowHandle window, int command) {
   bool wasVisible = false;
@@ -467,9 +502,13 @@ LResult DefaultWindowProcedure(WindowHandle window, std::uint32_t id, WParam wPa
         }
       }
       return 0;
-    case msg::SetCursor:
+    case msg::SetCursor: {
+      ClassCursor cursor = ClassCursor::None;
+      Registry().With(window, [&](WindowState& state) { cursor = state.cursor; });
+      if (cursor == ClassCursor::None) return 0;
       SetArrowCursor(true);
       return 1;
+    }
     default:
       return 0;
   }

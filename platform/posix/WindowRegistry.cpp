@@ -60,7 +60,8 @@ bool WindowRegistry::RegisterClass(const WindowClass& windowClass) {
     SetLastError(error::ClassAlreadyExists);
     return false;
   }
-  classes_[name] = ClassInfo{windowClass.procedure, windowClass.classStyle};
+  classes_[name] = ClassInfo{windowClass.procedure, windowClass.classStyle, windowClass.icon,
+                             windowClass.cursor, windowClass.background};
   return true;
 }
 
@@ -103,6 +104,11 @@ void WindowRegistry::Raise(WindowHandle window) {
   const auto found = std::find(stacking_.begin(), stacking_.end(), window);
   if (found == stacking_.end()) return;
   std::rotate(stacking_.begin(), found, found + 1);
+  // The owned windows in their order, above the window.
+  std::stable_partition(stacking_.begin(), stacking_.end(), [this, window](WindowHandle other) {
+    const auto state = windows_.find(Id(other));
+    return state != windows_.end() && state->second.owner == window;
+  });
 }
 
 WindowHandle WindowRegistry::Active() {

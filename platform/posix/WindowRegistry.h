@@ -21,6 +21,9 @@ struct WindowState {
   std::string title;
   WindowProcedure procedure = nullptr;
   std::uint32_t classStyle = 0;
+  ClassCursor cursor = ClassCursor::None;
+  // The window it belongs to (it stays above it), or null.
+  WindowHandle owner = nullptr;
   // Without the Visible, Minimize and Maximize bits, which follow the fields below.
   std::uint32_t style = 0;
   Rect rect;    // screen coordinates
@@ -58,6 +61,9 @@ struct WindowState {
 struct ClassInfo {
   WindowProcedure procedure = nullptr;
   std::uint32_t classStyle = 0;
+  std::uint32_t icon = 0;
+  ClassCursor cursor = ClassCursor::None;
+  ClassBackground background = ClassBackground::None;
 };
 
 class WindowRegistry {
@@ -88,6 +94,7 @@ class WindowRegistry {
 
   // Windows from the top of the stacking order down.
   std::vector<WindowHandle> StackingOrder();
+  // Puts the window on top, with the windows it owns above it.
   void Raise(WindowHandle window);
 
   WindowHandle Active();

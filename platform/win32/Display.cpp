@@ -42,6 +42,10 @@ long ChangeDisplayMode(const DisplayMode& mode) {
     system.dmDisplayFrequency = mode.frequency;
     system.dmFields |= DM_DISPLAYFREQUENCY;
   }
+  if (mode.orientationValid) {
+    system.dmDisplayOrientation = mode.orientation;
+    system.dmFields |= DM_DISPLAYORIENTATION;
+  }
   // A full-screen change: the system gives the desktop its own mode back when the program
   // ends.
   return ::ChangeDisplaySettingsA(&system, CDS_FULLSCREEN);

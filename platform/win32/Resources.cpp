@@ -6,6 +6,7 @@
 
 #include "platform/Modules.h"
 #include "platform/Settings.h"
+#include "platform/win32/IconResource.h"
 #include "platform/win32/WindowsApi.h"
 
 // The resources are files beside the executable (res/), the same files on every system; the
@@ -51,11 +52,11 @@ std::uint32_t LoadStringResource(InstanceHandle, std::uint32_t id, char* buffer,
                            path.c_str());
 }
 
-bool SetWindowIconResource(WindowHandle window, InstanceHandle, std::uint32_t id) {
+HICON win32::LoadIconResource(std::uint32_t id) {
   const BitmapHandle picture = LoadPicture(ResourcePath("icon_" + std::to_string(id) + ".bmp"));
   if (picture == nullptr) {
     ::SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return false;
+    return nullptr;
   }
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -70,6 +71,11 @@ bool SetWindowIconResource(WindowHandle window, InstanceHandle, std::uint32_t id
   const HICON icon = ::CreateIconIndirect(&info);
   ::DeleteObject(mask);
   DeleteBitmap(picture);
+  return icon;
+}
+
+bool SetWindowIconResource(WindowHandle window, InstanceHandle, std::uint32_t id) {
+  const HICON icon = win32::LoadIconResource(id);
   if (icon == nullptr) return false;
   const auto hwnd = reinterpret_cast<HWND>(window);
   if (!::IsWindow(hwnd)) {

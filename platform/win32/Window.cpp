@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
+#include "platform/win32/IconResource.h"
 #include "platform/win32/WindowPicture.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -27,22 +28,29 @@ namespace {
 // The executable's main icon, which its windows show until the program gives them another.
 constexpr std::uint32_t kProgramIcon = 224;
 
-// The platform procedure of each class, by the class's atom.
+// What the platform keeps of each class beside the system: its procedure and its icon
+// resource, by the class's atom.
 class ClassProcedures {
  public:
-  void Add(ATOM atom, WindowProcedure procedure) {
+  struct Entry {
+    WindowProcedure procedure = nullptr;
+    std::uint32_t icon = 0;
+  };
+
+  void Add(ATOM atom, const Entry& entry) {
     std::lock_guard lock(mutex_);
-    procedures_[atom] = procedure;
+    entries_[atom] = entry;
   }
-  WindowProcedure Find(ATOM atom) {
+  WindowProcedure Find(ATOM atom) { return Get(atom).procedure; }
+  Entry Get(ATOM atom) {
     std::lock_guard lock(mutex_);
-    const auto found = procedures_.find(atom);
-    return found == procedures_.end() ? nullptr : found->second;
+    const auto found = entries_.find(atom);
+    return found == entries_.end() ? Entry{} : found->second;
   }
 
  private:
   std::mutex mutex_;
-  std::unordered_map<ATOM, WindowProcedure> procedures_;
+  std::unordered_map<ATOM, Entry> entries_;
 };
 
 ClassProcedures& Procedures() {
@@ -143,25 +151,67 @@ bool RegisterWindowClass(const WindowClass& windowClass) {
   systemClass.style = windowClass.classStyle;
   systemClass.lpfnWndProc = &SystemProcedure;
   systemClass.hInstance = ProgramInstance();
-  systemClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  if (windowClass.icon != 0) {
+    // The class keeps its icons for the whole process.
+    systemClass.hIcon = win32::LoadIconResource(windowClass.icon);
+    if (systemClass.hIcon != nullptr) {
+      systemClass.hIconSm = static_cast<HICON>(
+          ::CopyImage(systemClass.hIcon, IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                      ::GetSystemMetrics(SM_CYSMICON), 0));
+    }
+  }
+  if (windowClass.cursor == ClassCursor::Arrow) {
+    systemClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  }
+  if (windowClass.background == ClassBackground::Black) {
+    systemClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+  }
   systemClass.lpszClassName = windowClass.className;
   const ATOM atom = ::RegisterClassExA(&systemClass);
   if (atom == 0) return false;
-  Procedures().Add(atom, windowClass.procedure);
+  Procedures().Add(atom, {windowClass.procedure, windowClass.icon});
+  return true;
+}
+
+bool GetWindowClassOf(WindowHandle window, WindowClass& windowClass) {
+  char className[256] = {};
+  if (::GetClassNameA(AsWindow(window), className, sizeof className) == 0) return false;
+  WNDCLASSEXA systemClass{};
+  systemClass.cbSize = sizeof systemClass;
+  const auto atom =
+      static_cast<ATOM>(::GetClassInfoExA(ProgramInstance(), className, &systemClass));
+  if (atom == 0) return false;
+  const ClassProcedures::Entry entry = Procedures().Get(atom);
+  windowClass.procedure = entry.procedure;
+  windowClass.classStyle = systemClass.style;
+  const bool hasIcons = systemClass.hIcon != nullptr && systemClass.hIconSm != nullptr;
+  windowClass.icon = hasIcons ? entry.icon : 0;
+  windowClass.cursor = systemClass.hCursor != nullptr ? ClassCursor::Arrow : ClassCursor::None;
+  windowClass.background = systemClass.hbrBackground == ::GetStockObject(BLACK_BRUSH)
+                               ? ClassBackground::Black
+                               : ClassBackground::None;
   return true;
 }
 
 WindowHandle CreateTopLevelWindow(const char* className, const char* title, std::uint32_t style,
                                   std::int32_t x, std::int32_t y, std::int32_t width,
-                                  std::int32_t height, InstanceHandle) {
+                                  std::int32_t height, InstanceHandle, WindowHandle owner) {
   // Shown only once created, so that the window has its icon before it appears.
   const HWND window =
       ::CreateWindowExA(0, className, title != nullptr ? title : "", style & ~WS_VISIBLE, x, y,
-                        width, height, nullptr, nullptr, ProgramInstance(), nullptr);
+                        width, height, AsWindow(owner), nullptr, ProgramInstance(), nullptr);
   if (window == nullptr) return nullptr;
-  SetWindowIconResource(AsHandle(window), nullptr, kProgramIcon);
+  const auto atom = static_cast<ATOM>(::GetClassWord(window, GCW_ATOM));
+  if (Procedures().Get(atom).icon == 0) {
+    SetWindowIconResource(AsHandle(window), nullptr, kProgramIcon);
+  }
   if ((style & WS_VISIBLE) != 0) ShowWindow(AsHandle(window), show::Show);
   return AsHandle(window);
+}
+
+WindowHandle GetWindowOwner(WindowHandle window) {
+  const HWND owner = ::GetWindow(AsWindow(window), GW_OWNER);
+  return owner != nullptr ? AsHandle(owner) : nullptr;
 }
 
 bool DestroyWindow(WindowHandle window) { return ::DestroyWindow(AsWindow(window)) != FALSE; }
@@ -273,6 +323,16 @@ LResult DefaultWindowProcedure(WindowHandle window, std::uint32_t id, WParam wPa
       ::GetClientRect(hwnd, &client);
       return ::PtInRect(&client, point) ? hit::Client : hit::Nowhere;
     }
+    case WM_SETCURSOR:
+      // Over the client area the class's cursor, answering whether there is one (Wine's
+      // default handling sets it but answers 0).
+      if (LowWord(static_cast<std::uintptr_t>(lParam)) == HTCLIENT) {
+        const auto cursor = reinterpret_cast<HCURSOR>(::GetClassLongPtrA(hwnd, GCLP_HCURSOR));
+        if (cursor == nullptr) return FALSE;
+        ::SetCursor(cursor);
+        return TRUE;
+      }
+      return ::DefWindowProcA(hwnd, id, wParam, lParam);
     case WM_SYSKEYDOWN:
       // Alt+F4 closes at once, not through a posted command that waits for the next loop.
       if (wParam == VK_F4 && (HighWord(static_cast<std::uintptr_t>(lParam)) & KF_ALTDOWN) != 0) {

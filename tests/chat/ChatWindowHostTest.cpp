@@ -123,6 +123,25 @@ TEST_F(ChatWindowsTest, GoingFullScreenEndsTheIndependentStyle) {
   EXPECT_EQ(Text(RectOf(m_normal)), "300,400,500,560");
 }
 
+// The desktop may be gone (the window system has not started or has ended): every operation
+// checks for it and goes on without it.
+TEST_F(ChatWindowsTest, WithoutADesktopEveryOperationGoesOnWithoutIt) {
+  Load("");
+  XDesktop::Close();
+  ASSERT_EQ(XDesktop::GetInstance(), nullptr);
+  host.LoadSettings(false);
+  host.SetChatStyle(false);
+  host.SetChatStyle(true);
+  host.ShowChatWindow(plat::show::Hide);
+  host.SetInIndependentChat(true);
+  host.Redraw();
+  host.SetFullScreenMode(1);
+  host.ReleaseCanvases();
+  XDesktop::Open();
+  EXPECT_FALSE(host.GetChatStyle());
+  EXPECT_TRUE(host.IsInIndependentChat());
+}
+
 // The real window, beside a game window (off-screen).
 class ChatWindowTest : public ::testing::Test {
  protected:
@@ -155,30 +174,60 @@ TEST_F(ChatWindowTest, TheWindowSitsLeftOfTheGameWindowAndFollowsIt) {
   EXPECT_EQ(Text(rect), "43,70,333,629");
 }
 
-TEST_F(ChatWindowTest, TheBossKeyKeepsAWindowHiddenOnRequestHidden) {
+// Owned by the game window (no task bar button, above it, minimised with it); its class
+// shows icon 224, no pointer of its own (the window draws its hand) and a black background.
+TEST_F(ChatWindowTest, TheWindowIsOwnedByTheGameWindowAndItsClassHasNoCursor) {
+  velmora::test::PlaceProgramResource("icon_224.bmp");
+  CChatWindowHost* const host = GetChatWindowHost();
+  ASSERT_TRUE(host->Create(nullptr, m_game));
+  EXPECT_EQ(plat::GetWindowOwner(host->GetWindow()), m_game);
+  plat::WindowClass windowClass;
+  ASSERT_TRUE(plat::GetWindowClassOf(host->GetWindow(), windowClass));
+  EXPECT_EQ(windowClass.icon, 224u);
+  EXPECT_EQ(windowClass.cursor, plat::ClassCursor::None);
+  EXPECT_EQ(windowClass.background, plat::ClassBackground::Black);
+}
+
+// The boss key hides every window of the game and brings each back as it was.
+TEST_F(ChatWindowTest, TheBossKeyHidesTheWindowAndRestoresItAsItWas) {
   CChatWindowHost* const host = GetChatWindowHost();
   ASSERT_TRUE(host->Create(nullptr, m_game));
   const plat::WindowHandle window = host->GetWindow();
   ASSERT_TRUE(host->GetChatStyle());
+  const auto bossKey = [&] {
+    host->SetHiddenByBossKey(true);
+    const bool shownWhileHidden = plat::IsWindowVisible(window);
+    host->SetHiddenByBossKey(false);
+    return shownWhileHidden;
+  };
 
-  host->ToggleVisibility();
+  EXPECT_FALSE(bossKey());
   EXPECT_FALSE(plat::IsWindowVisible(window)) << "hidden by request from the start";
 
   host->ShowChatWindow(plat::show::Show);
-  EXPECT_TRUE(plat::IsWindowVisible(window));
-  host->ToggleVisibility();
-  EXPECT_FALSE(plat::IsWindowVisible(window));
-  host->ToggleVisibility();
+  EXPECT_FALSE(bossKey());
   EXPECT_TRUE(plat::IsWindowVisible(window));
 
   host->ShowChatWindow(plat::show::Hide);
-  host->ToggleVisibility();
+  EXPECT_FALSE(bossKey());
   EXPECT_FALSE(plat::IsWindowVisible(window));
 
-  // Without the independent style the window never shows.
+  // Leaving the independent style hides the window without a request: it stays hidden.
+  host->ShowChatWindow(plat::show::Show);
   host->SetChatStyle(false);
+  EXPECT_FALSE(bossKey());
+  EXPECT_FALSE(plat::IsWindowVisible(window));
+  // Without the independent style the window never shows.
   host->ShowChatWindow(plat::show::Show);
   EXPECT_FALSE(plat::IsWindowVisible(window));
+
+  // Nor while the game is full-screen.
+  host->SetChatStyle(true);
+  ASSERT_TRUE(plat::IsWindowVisible(window));
+  host->SetFullScreenMode(1);
+  EXPECT_FALSE(bossKey());
+  EXPECT_FALSE(plat::IsWindowVisible(window));
+  host->SetFullScreenMode(0);
 }
 
 }  // namespace

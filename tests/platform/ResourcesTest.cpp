@@ -9,11 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Environment.h"
 #include "platform/Gdi.h"
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "platform/Resources.h"
 #include "platform/Thread.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 // Numbers no real resource uses, so that test programs running side by side do not meet.
 constexpr std::uint32_t kBitmapId = 990001;
 constexpr std::uint32_t kStringId = 990002;
+constexpr std::uint32_t kIconId = 990003;
 
 void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
   for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -95,6 +98,22 @@ TEST_F(ResourcesTest, StringsComeFromStringsIniCutToTheBuffer) {
   EXPECT_EQ(plat::LoadStringResource(nullptr, kStringId, small, sizeof small), 3u);
   EXPECT_STREQ(small, "Vel");
   EXPECT_EQ(plat::LoadStringResource(nullptr, kStringId + 1, buffer, sizeof buffer), 0u);
+}
+
+// A class's icon, in both sizes, comes from the icon resource of that number.
+TEST_F(ResourcesTest, AClassIconComesFromTheResFolder) {
+  Write("icon_" + std::to_string(kIconId) + ".bmp",
+        Bmp24(32, 32, std::vector<std::uint32_t>(32 * 32, 0x3366CC)));
+  plat::SetEnvironment("VELMORA_HEADLESS", "1");
+  ASSERT_TRUE(plat::RegisterWindowClass(
+      {"ResourcesTestIcon", &plat::DefaultWindowProcedure, nullptr, 0, kIconId}));
+  const plat::WindowHandle window = plat::CreateTopLevelWindow(
+      "ResourcesTestIcon", "icon", plat::style::Popup, 0, 0, 10, 10, nullptr);
+  ASSERT_NE(window, nullptr);
+  plat::WindowClass windowClass;
+  ASSERT_TRUE(plat::GetWindowClassOf(window, windowClass));
+  EXPECT_EQ(windowClass.icon, kIconId);
+  plat::DestroyWindow(window);
 }
 
 TEST(ThreadTest, DetachedThreadsRunAtAnyPriorityAskedFor) {

@@ -233,4 +233,57 @@ TEST_F(WindowBehaviourTest, WithoutAScreenHotKeysAndDisplayChangesFailCleanly) {
                                        nullptr);
 }
 
+// The class decides the pointer: the default SetCursor shows the arrow of a class that has
+// it, and leaves the pointer alone over a window whose class has none (it draws its own).
+TEST_F(WindowBehaviourTest, TheDefaultSetCursorShowsTheClassCursorOnly) {
+  static const bool registered = plat::RegisterWindowClass(
+      {"BehaviourTestArrow", &Procedure, nullptr, 0, 0, plat::ClassCursor::Arrow,
+       plat::ClassBackground::Black});
+  ASSERT_TRUE(registered);
+  const plat::WindowHandle arrow = plat::CreateTopLevelWindow(
+      "BehaviourTestArrow", "a", plat::style::Popup, 0, 0, 10, 10, nullptr);
+  ASSERT_NE(arrow, nullptr);
+  const plat::LParam inClient =
+      plat::MakeLParam(static_cast<std::int32_t>(plat::hit::Client), plat::msg::MouseMove);
+  EXPECT_EQ(plat::SendWindowMessage(arrow, plat::msg::SetCursor,
+                                    reinterpret_cast<plat::WParam>(arrow), inClient),
+            1);
+  EXPECT_EQ(plat::SendWindowMessage(window_, plat::msg::SetCursor,
+                                    reinterpret_cast<plat::WParam>(window_), inClient),
+            0);
+
+  plat::WindowClass windowClass;
+  ASSERT_TRUE(plat::GetWindowClassOf(arrow, windowClass));
+  EXPECT_EQ(windowClass.cursor, plat::ClassCursor::Arrow);
+  EXPECT_EQ(windowClass.background, plat::ClassBackground::Black);
+  EXPECT_EQ(windowClass.procedure, &Procedure);
+  ASSERT_TRUE(plat::GetWindowClassOf(window_, windowClass));
+  EXPECT_EQ(windowClass.cursor, plat::ClassCursor::None);
+  EXPECT_EQ(windowClass.background, plat::ClassBackground::None);
+  plat::DestroyWindow(arrow);
+  EXPECT_FALSE(plat::GetWindowClassOf(arrow, windowClass));
+}
+
+// An owned window belongs to its owner: it knows it, stays above it and goes with it.
+TEST_F(WindowBehaviourTest, AnOwnedWindowStaysAboveItsOwnerAndGoesWithIt) {
+  const plat::WindowHandle owned = plat::CreateTopLevelWindow(
+      "BehaviourTestWindow", "owned", plat::style::Popup, 60, 20, 100, 80, nullptr, window_);
+  ASSERT_NE(owned, nullptr);
+  EXPECT_EQ(plat::GetWindowOwner(owned), window_);
+  EXPECT_EQ(plat::GetWindowOwner(window_), nullptr);
+#ifndef _WIN32
+  // Off-screen the platform keeps the order itself: raising the owner keeps the owned window
+  // on top where the two overlap.
+  plat::ShowWindow(owned, plat::show::Show);
+  plat::ShowWindow(window_, plat::show::Show);
+  plat::SetWindowPosition(window_, 0, 0, 0, 0, plat::position::NoMove | plat::position::NoSize);
+  EXPECT_EQ(plat::WindowFromPoint({80, 50}), owned);
+  EXPECT_EQ(plat::WindowFromPoint({20, 50}), window_);
+#endif
+  plat::DestroyWindow(window_);
+  EXPECT_FALSE(plat::IsWindow(owned));
+  window_ = plat::CreateTopLevelWindow("BehaviourTestWindow", "t", plat::style::Popup, 0, 0, 1, 1,
+                                       nullptr);
+}
+
 }  // namespace

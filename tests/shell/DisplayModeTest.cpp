@@ -10,6 +10,7 @@
 #include "shell/DisplayMode.h"
 #include "shell/GameWindow.h"
 #include "tests/shell/ShellWindowTestSupport.h"
+#include "tests/support/TestDirectory.h"
 
 namespace {
 
@@ -92,6 +93,9 @@ TEST(SelectFullScreenModeTest, TakesTheHighestFrequencyNotAboveTheDesktopsAndThe
     EXPECT_EQ(display.changes[0].number, static_cast<std::uint32_t>(c.chosenNumber));
     EXPECT_EQ(display.changes[0].mode.frequency, c.appliedFrequency);
     EXPECT_EQ(display.changes[0].mode.width, 800u);
+    // In the default orientation, marked to be set.
+    EXPECT_TRUE(display.changes[0].mode.orientationValid);
+    EXPECT_EQ(display.changes[0].mode.orientation, 0u);
   }
 }
 
@@ -136,6 +140,19 @@ class ToggleFullScreenTest : public ::testing::Test {
   plat::WindowHandle window_ = nullptr;
 };
 
+// The game window's class: icon 224, the arrow and a black background.
+TEST_F(ToggleFullScreenTest, TheGameWindowsClassHasTheIconTheArrowAndABlackBackground) {
+  velmora::test::PlaceProgramResource("icon_224.bmp");
+  const plat::WindowHandle window = CreateGameWindow(nullptr);
+  ASSERT_NE(window, nullptr);
+  plat::WindowClass windowClass;
+  ASSERT_TRUE(plat::GetWindowClassOf(window, windowClass));
+  EXPECT_EQ(windowClass.icon, 224u);
+  EXPECT_EQ(windowClass.cursor, plat::ClassCursor::Arrow);
+  EXPECT_EQ(windowClass.background, plat::ClassBackground::Black);
+  plat::DestroyWindow(window);
+}
+
 TEST_F(ToggleFullScreenTest, FullScreenPutsTheGameAreaAtTheScreensOriginAndBackCentresTheWindow) {
   FakeDisplay display;
   display.modes = {Mode(800, 600, 16, 60)};
@@ -147,16 +164,23 @@ TEST_F(ToggleFullScreenTest, FullScreenPutsTheGameAreaAtTheScreensOriginAndBackC
     EXPECT_EQ(WindowRect().top, -38);
     EXPECT_EQ(WindowRect().right - WindowRect().left, 866);
 
+    // Back: the desktop mode saved at the start, as a full-screen change.
     EXPECT_EQ(displayMode.ToggleFullScreen(window_, 800, 600, 16, 75), 1);
     EXPECT_FALSE(displayMode.IsFullScreen());
-    EXPECT_EQ(display.restores, 1);
+    ASSERT_EQ(display.changes.size(), 2u);
+    EXPECT_EQ(display.changes[1].mode.width, 1280u);
+    EXPECT_EQ(display.changes[1].mode.height, 1024u);
+    EXPECT_EQ(display.changes[1].mode.bitsPerPixel, 32u);
+    EXPECT_EQ(display.changes[1].mode.frequency, 75u);
     EXPECT_EQ(WindowRect().left, (plat::ScreenWidth() - 866) / 2);
     EXPECT_EQ(WindowRect().top, (plat::ScreenHeight() - 668) / 2);
 
-    // Full-screen again: the end of the object gives the desktop its mode back.
+    // Full-screen again: the end of the object gives the desktop its saved mode back.
     displayMode.ToggleFullScreen(window_, 800, 600, 16, 75);
   }
-  EXPECT_EQ(display.restores, 2);
+  ASSERT_EQ(display.changes.size(), 4u);
+  EXPECT_EQ(display.changes[3].mode.width, 1280u);
+  EXPECT_EQ(display.restores, 0);
 }
 
 TEST_F(ToggleFullScreenTest, WithoutAMatchingModeTheWindowStaysWhereItIs) {

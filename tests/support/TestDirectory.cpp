@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Modules.h"
+
 namespace velmora::test {
 
 namespace fs = std::filesystem;
@@ -81,6 +83,14 @@ void CopyInstallTree(const fs::path& target) {
     fs::copy(entry.path(), target / entry.path().filename(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
+}
+
+void PlaceProgramResource(std::string_view name) {
+  const fs::path target = fs::path(plat::ExecutableDirectory()) / "res" / name;
+  fs::create_directories(target.parent_path());
+  std::error_code ignored;  // another test program may place it at the same time
+  fs::copy_file(fs::path(VELMORA_BIN_DIR) / "res" / name, target,
+                fs::copy_options::skip_existing, ignored);
 }
 
 }  // namespace velmora::test

@@ -36,4 +36,8 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // Real copies: the executable finds its libraries beside its own path.
 void CopyInstallTree(const std::filesystem::path& target);
 
+// Puts a resource file of the install tree (res/<name>) beside the test program, where the
+// platform looks for the program's resources, unless one is there.
+void PlaceProgramResource(std::string_view name);
+
 }  // namespace velmora::test

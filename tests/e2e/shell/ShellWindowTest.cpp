@@ -278,10 +278,18 @@ TEST_F(ShellWindowRunTest, F11SwitchesToFullScreenAndBack) {
   EXPECT_TRUE(GameRunning());
 }
 
-TEST_F(ShellWindowRunTest, WithTheBossKeyF10HidesTheGameAndShowsItAgain) {
+TEST_F(ShellWindowRunTest, WithTheBossKeyF10HidesTheGameAndItsOwnedChatWindowAndShowsThem) {
   ASSERT_NO_FATAL_FAILURE(StartGame("1280x1024x24", "[Option]\r\nClientType=1\r\nBossKey=1\r\n"));
   const auto chatBefore = display_->FindWindow("IndepentChat");
   ASSERT_TRUE(chatBefore.has_value()) << "the 800x600 client has its chat window";
+  // Owned by the game window: transient for it, so that a window manager keeps it above the
+  // game window, off the task bar, and iconifies it with it.
+  const std::string owner = display_->Run({"xprop", "-id", chatBefore->id, "WM_TRANSIENT_FOR"});
+  const std::size_t ownerId = owner.find("# ");
+  ASSERT_NE(ownerId, std::string::npos) << owner;
+  EXPECT_EQ(std::stoul(owner.substr(ownerId + 2), nullptr, 16),
+            std::stoul(window_.id, nullptr, 16))
+      << owner;
 
   // A global hot key: it works whichever window has the keyboard.
   PressKey("F10");
