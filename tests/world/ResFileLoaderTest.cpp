@@ -364,7 +364,9 @@ TEST(ResFileLoaderShutdownTest, AfterTheShutDownOfGNothingReachesTheDownloadMana
   g_ResFileLoader.SetEnvironment(&environment);
   ASSERT_EQ(g_ResFileLoader.Create(), 1);
   g.Shutdown();
-  EXPECT_EQ(g_ResFileLoader.RequestFile(91, 0), 0);
+  // The loader lives for the whole program: an entry of its own for each run of the test.
+  static std::int32_t entryId = 91;
+  EXPECT_EQ(g_ResFileLoader.RequestFile(entryId++, 0), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(downloads.Handled(), 0u);
   g_ResFileLoader.SetEnvironment(nullptr);
