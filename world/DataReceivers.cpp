@@ -131,6 +131,13 @@ int CChangeMapDataReceiver::OnReceived(const void* body, std::uint32_t length) {
   const auto mapId = static_cast<std::int32_t>(ReadU32(bytes + 4));
   const auto x = static_cast<std::int32_t>(ReadU32(bytes + 8));
   const auto y = static_cast<std::int32_t>(ReadU32(bytes + 12));
+  if (!CMapLoader::ViewRectAround(x, y)) {
+    TraceLineInColor(kTraceColorError,
+                     "Error : CChangeMapDataReceiver::OnReceived() : MapID = %d, x = %d, y = %d "
+                     "out of range, map change refused",
+                     mapId, x, y);
+    return 0;
+  }
 
   const std::uint32_t start = plat::TickCount();
   if (g_MapLoader.ChangeMap(mapId, x, y) == 0) {
