@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/StopRequests.h"
 #include "shell/GameApp.h"
 #include "shell/GameWindow.h"
 #include "shell/ProcessState.h"
@@ -76,6 +77,8 @@ int RunMessageLoop() {
 
 int RunGame(plat::InstanceHandle instance, plat::InstanceHandle, char*, int) {
   g_hInstance = instance;
+  // A request to end from outside (a signal, the console) takes the normal way out.
+  plat::PostQuitOnStopRequests();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
   const plat::WindowHandle window = CreateGameWindow(instance);
