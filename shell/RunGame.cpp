@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "diag/TraceHelper.h"
+#include "diag/TraceLine.h"
 #include "host/Global.h"
 #include "login/LoginInfo.h"
 #include "platform/Clock.h"
@@ -98,6 +99,7 @@ int RunGame(plat::InstanceHandle instance, plat::InstanceHandle, char*, int) {
   g_LoginInfo.RequestNetbarInfo();
 
   const int exitCode = RunMessageLoop();
+  TraceLine("Message loop ended (exit code %d): closing the game", exitCode);
 
   {
     std::lock_guard lock(g_csCursor);
@@ -105,6 +107,7 @@ int RunGame(plat::InstanceHandle instance, plat::InstanceHandle, char*, int) {
   }
   g_GameApp.CloseGame();
   g.Shutdown();
+  TraceLine("Game closed");
   g_StartupTrace.Release();
   return exitCode;
 }
