@@ -59,10 +59,16 @@ TEST_P(StopSignalTest, OneSignalShutsTheClientDownTheNormalWay) {
 }
 
 TEST_P(StopSignalTest, ASecondSignalEndsTheClientAtOnce) {
+  // Two signals of one kind sent at once may arrive as one: the second is another kind.
+  const int second = GetParam() == SIGTERM ? SIGINT : SIGTERM;
   ASSERT_EQ(::kill(m_client->ProcessId(), GetParam()), 0);
-  ASSERT_EQ(::kill(m_client->ProcessId(), GetParam()), 0);
-  // Ended by the signal itself, as a process that does not catch it.
-  EXPECT_EQ(m_client->Wait(kPatienceMs), 128 + GetParam()) << m_client->Output();
+  ASSERT_EQ(::kill(m_client->ProcessId(), second), 0);
+  // Ended by whichever signal was handled second, as a process that does not catch it.
+  const std::optional<int> exitCode = m_client->Wait(kPatienceMs);
+  ASSERT_TRUE(exitCode.has_value());
+  EXPECT_TRUE(*exitCode == 128 + GetParam() || *exitCode == 128 + second)
+      << *exitCode << "\n" << m_client->Output();
+  EXPECT_EQ(Trace().find("Game closed"), std::string::npos) << Trace();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
