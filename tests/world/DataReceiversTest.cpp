@@ -152,6 +152,7 @@ TEST_F(DataReceiversTest, AFullThingTableRefusesNewThingsWithOneLineASecond) {
     const std::string body = ContextBody(low, 0, 7, "new");
     EXPECT_EQ(receiver.OnReceived(body.data(), Length(body)), low <= 3 ? 1 : 0) << low;
   }
+  EXPECT_EQ(factory.creations, 3);
   // Known things are still updated, and a refusal of the factory's is within the same rate.
   const std::string update = ContextBody(2, 0, 7, "update");
   EXPECT_EQ(receiver.OnReceived(update.data(), Length(update)), 1);
@@ -159,7 +160,6 @@ TEST_F(DataReceiversTest, AFullThingTableRefusesNewThingsWithOneLineASecond) {
   const std::string classZero = ContextBody(60, 0, 0, "none");
   EXPECT_EQ(receiver.OnReceived(classZero.data(), Length(classZero)), 0);
 
-  EXPECT_EQ(factory.creations, 3);
   EXPECT_EQ(g.m_World.GetThingTable()->ListAll().size(), 3u);
   const std::vector<TraceEntry> lines = NewTraceLines();
   ASSERT_EQ(lines.size(), 1u);

@@ -224,6 +224,7 @@ TEST_F(NetworkLinkTest, ARefusedFrameAndTheLossItCausesWriteOneLineEach) {
   RecordingTrace& trace = LinkTrace();
   StartGameModule(true);
   ASSERT_TRUE(m_server.Accept(m_peer, kPatienceMs));
+  ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() != 0; }));
   const std::string broken = U32(70000) + std::string(100, 'b');
   ASSERT_TRUE(m_peer.SendAll(broken.data(), broken.size()));
   ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() == 0; }));
