@@ -16,7 +16,7 @@ source_dir="$PWD"
 jobs="$(nproc)"
 
 # The threaded parts: trace, thread route, cursor thread, download component and its use by
-# the game stand-ins, resource file loader, network link, and the platform's events and
+# the game stand-ins, resource file loader, network link, and the platform's events, sockets and
 # threads. Their test programs, and the test suites in them that exercise the threads.
 tsan_targets=(
   diag_tests diag_traced_tests diag_trace_concurrency_tests thread_route_tests shell_app_tests
