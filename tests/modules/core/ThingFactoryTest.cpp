@@ -118,7 +118,8 @@ TEST_F(ThingFactoryTest, AThingKeepsOnlyTheHeadOfLargeBlocksThatItReads) {
   EXPECT_EQ(PublicContext(thing), context.substr(0, 40));
   std::uint16_t messageId = 0;
   std::uint32_t length = 0;
-  EXPECT_EQ(Bytes(thing->GetLastMainAction(&messageId, &length), length), walk.substr(0, 8));
+  const std::uint8_t* const action = thing->GetLastMainAction(&messageId, &length);
+  EXPECT_EQ(Bytes(action, length), walk.substr(0, 8));
   EXPECT_EQ(std::string(thing->GetName()), "name" + std::string(27, 'c'));
   std::int32_t x = 0;
   std::int32_t y = 0;
