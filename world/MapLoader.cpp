@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -125,8 +125,6 @@ class CMapFileSystems {
   std::vector<IFileSystem*> m_opened;
 };
 
-// The part of the map in view around the point: the game area's size, moved right and down
-// where it would start left of or above the map.
 // g's working directory in UTF-8, cut at a character boundary to fit the download manager's
 // buffer.
 std::string Utf8WorkingDirectory() {
