@@ -234,9 +234,10 @@ class SettingsFiles {
     text.reset();
     struct stat status{};
     if (::stat(path.c_str(), &status) != 0) {
+      const int failure = errno;
       kept_.erase(path);
-      return errno == ENOENT || errno == ENOTDIR ? error::Success
-                                                 : posix::PathErrnoToError(errno, path);
+      return failure == ENOENT || failure == ENOTDIR ? error::Success
+                                                     : posix::PathErrnoToError(failure, path);
     }
     if (const auto found = kept_.find(path); found != kept_.end() && found->second.settled &&
                                               found->second.state == StateOf(status)) {
@@ -252,8 +253,7 @@ class SettingsFiles {
 
   bool Write(const std::string& path, ProfileText text) {
     const std::string bytes = text.Bytes();
-    const int descriptor =
-        posix::OpenRegularFile(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    const int descriptor = posix::OpenRegularFile(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     if (descriptor < 0) return false;
     std::string_view rest = bytes;
     while (!rest.empty()) {
@@ -333,7 +333,11 @@ class SettingsFiles {
   std::map<std::string, KeptFile> kept_;
 };
 
-SettingsFiles g_settingsFiles;
+// Made on first use, so that it outlives whatever reads settings after it.
+SettingsFiles& KeptSettingsFiles() {
+  static SettingsFiles files;
+  return files;
+}
 
 // The value of a key with one pair of enclosing quotes removed, or nothing when the file,
 // the section or the key is missing.
@@ -341,8 +345,9 @@ std::optional<std::string> ReadValue(const char* section, const char* key, const
   if (section == nullptr || key == nullptr || fileName == nullptr) return std::nullopt;
   std::shared_ptr<const ProfileText> text;
   {
-    const std::lock_guard lock(g_settingsFiles.Lock());
-    g_settingsFiles.Text(ResolvePath(fileName), text);
+    SettingsFiles& files = KeptSettingsFiles();
+    const std::lock_guard lock(files.Lock());
+    files.Text(ResolvePath(fileName), text);
   }
   if (!text) return std::nullopt;
   auto value = text->Find(section, key);
@@ -384,10 +389,11 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     return false;
   }
   const std::string path = ResolvePath(fileName);
-  const std::lock_guard lock(g_settingsFiles.Lock());
+  SettingsFiles& files = KeptSettingsFiles();
+  const std::lock_guard lock(files.Lock());
   std::shared_ptr<const ProfileText> kept;
   // A file that cannot be read (or is refused) is left as it is rather than replaced.
-  if (const std::uint32_t code = g_settingsFiles.Text(path, kept); code != error::Success) {
+  if (const std::uint32_t code = files.Text(path, kept); code != error::Success) {
     SetLastError(code);
     return false;
   }
@@ -399,7 +405,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
   } else {
     text.Set(section, key, value);
   }
-  return g_settingsFiles.Write(path, std::move(text));
+  return files.Write(path, std::move(text));
 }
 
 }  // namespace plat
