@@ -1,16 +1,19 @@
-// LoadAllScript over an install tree's Data/ against reading and splitting the same files into
-// cells without building any record: the same files through the same ScriptUpdate.dll
-// (read, GBK check, CSV or XML parse into cells and nodes) handed to a sink that keeps
-// nothing. The two runs alternate, each with a fresh script component, and the medians are printed as "key=value" lines for bench/run.
+// LoadAllScript over an install tree's Data/ against two baselines: reading and splitting the
+// same files into cells without building any record (the same files through the same
+// ScriptUpdate.dll: read, GBK check, CSV or XML parse into cells and nodes, handed to a sink
+// that keeps nothing), and the same files read whole with every line end and separator found
+// by memchr, what reading the tables can cost at least. The runs alternate, each with a
+// fresh script component, and the medians are printed as "key=value" lines for bench/run.
 //
 // Usage: loadallscript_bench <install directory> [repetitions]
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,34 @@ class DiscardingSink final : public IScriptSink {
   int OnScriptReload(IScriptTable*, IResDocument*, const char*) override { return 1; }
 };
 
+// Reads each file whole into one reused buffer and finds every line end and, within each
+// line, every separator (',' of a column file, '<' of a tree file) with memchr. Returns how
+// many it found, so that the work cannot be left out; 0 when a file cannot be read.
+std::size_t ScanFiles(const std::vector<std::string>& files, std::string& buffer) {
+  std::size_t found = 0;
+  for (const std::string& name : files) {
+    const std::string path = plat::ResolvePath(name);
+    const plat::FilePtr file = plat::OpenFile(path.c_str(), "rb");
+    if (!file) return 0;
+    buffer.resize(static_cast<std::size_t>(std::filesystem::file_size(path)));
+    if (std::fread(buffer.data(), 1, buffer.size(), file.get()) != buffer.size()) return 0;
+    const char separator = name.ends_with(".cse") ? ',' : '<';
+    const char* at = buffer.data();
+    const char* const end = at + buffer.size();
+    while (at < end) {
+      const auto* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
+      if (lineEnd == nullptr) lineEnd = end;
+      while (const auto* mark = static_cast<const char*>(std::memchr(at, separator, lineEnd - at))) {
+        ++found;
+        at = mark + 1;
+      }
+      ++found;
+      at = lineEnd + 1;
+    }
+  }
+  return found;
+}
+
 double Milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
@@ -150,6 +181,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> loadTimes;
   std::vector<double> splitTimes;
+  std::vector<double> scanTimes;
+  std::string scanBuffer;
   for (int round = 0; round < repetitions; ++round) {
     {
       ScriptComponent component(create);
@@ -169,6 +202,9 @@ int main(int argc, char** argv) {
       }
       splitTimes.push_back(Milliseconds(Clock::now() - start));
     }
+    const Clock::time_point start = Clock::now();
+    if (ScanFiles(files, scanBuffer) == 0) return 1;
+    scanTimes.push_back(Milliseconds(Clock::now() - start));
   }
   plat::FreeModule(module);
 
@@ -177,5 +213,6 @@ int main(int argc, char** argv) {
   std::printf("bytes=%ju\n", bytes);
   std::printf("load_ms=%.3f\n", Median(loadTimes));
   std::printf("split_ms=%.3f\n", Median(splitTimes));
+  std::printf("scan_ms=%.3f\n", Median(scanTimes));
   return 0;
 }

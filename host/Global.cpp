@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/ConfigManager.h"
+#include "diag/StartupStages.h"
 #include "diag/TraceLine.h"
 #include "login/LoginInfo.h"
 #include "platform/MessageBox.h"
@@ -111,6 +112,7 @@ bool CGlobal::Create(plat::InstanceHandle, const char* workingDirectory,
   if (!g_ConfigManager.LoadAllScript()) return Fail("load all script failed!");
   m_pConfigManager = &g_ConfigManager;
   TraceLine("Finish load all script");
+  MarkStartupStage("scripts");
 
   if (!CreateCoreModules(trace)) return false;
 

@@ -7,6 +7,7 @@
 
 #include "chat/ChatWindowHost.h"
 #include "diag/Profiler.h"
+#include "diag/StartupStages.h"
 #include "diag/TraceLine.h"
 #include "host/Global.h"
 #include "interfaces/Actor.h"
@@ -148,7 +149,10 @@ void CGameApp::PresentFrame() {
   ProfileEnd();
   // Start-up time is measured up to this line (bench/run).
   static bool firstFramePresented = false;
-  if (!std::exchange(firstFramePresented, true)) TraceLine("First frame presented");
+  if (!std::exchange(firstFramePresented, true)) {
+    TraceLine("First frame presented");
+    MarkStartupStage("first_frame");
+  }
 
   std::swap(m_pFrontCanvas, m_pBackCanvas);
   g.m_pCanvas = m_pBackCanvas;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "chat/ChatWindowHost.h"
+#include "diag/StartupStages.h"
 #include "diag/SystemReport.h"
 #include "diag/TraceLine.h"
 #include "host/Global.h"
@@ -110,6 +111,7 @@ bool CGameApp::InitGame(plat::InstanceHandle instance, plat::WindowHandle window
     XFontCreate* const fonts = XFontCreate::GetInstance();
     ITTFont* const defaultFont = fonts->CreateFontA("宋体", 12, 0, 0, 0, 0, 1024);
     ITTFont* const secondFont = fonts->CreateFontA("宋体", 12, 0, 0, 0, 1, 1024);
+    MarkStartupStage("fonts");
 
     if (!g.Create(instance, currentDirectory, window, m_pFrontCanvas, defaultFont, secondFont,
                   trace)) {

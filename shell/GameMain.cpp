@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "diag/CrashReportSettings.h"
+#include "diag/StartupStages.h"
 #include "host/Global.h"
 #include "login/LoginInfo.h"
 #include "platform/Clock.h"
@@ -29,6 +30,7 @@ bool MayThisCopyRun() {
 
 int GameMain(plat::InstanceHandle instance, plat::InstanceHandle previousInstance, char* commandLine,
              int showCommand) {
+  MarkStartupStage("libraries");
   if (!g_LoginInfo.CheckCommandLine(commandLine)) {
     plat::ShowMessageBox(nullptr, "请执行桌面或开始菜单的Velmora运行游戏!", kCaption, plat::mb::Ok);
     return 0;

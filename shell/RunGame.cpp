@@ -5,6 +5,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "diag/StartupStages.h"
 #include "diag/TraceHelper.h"
 #include "diag/TraceLine.h"
 #include "host/Global.h"
@@ -87,8 +88,10 @@ int RunGame(plat::InstanceHandle instance, plat::InstanceHandle, char*, int) {
     plat::ShowMessageBox(nullptr, "初始化游戏系统失败!!!!!", "出错", plat::mb::Ok);
     return -1;
   }
+  MarkStartupStage("window");
 
   CreateTrace(window);
+  MarkStartupStage("trace");
 
   if (!g_GameApp.InitGame(instance, window, nullptr, g_StartupTrace.GetTrace(), 0, 0)) {
     plat::ShowMessageBox(window, "初始化游戏系统失败", "出错", plat::mb::Ok);

@@ -1,26 +1,15 @@
 #include "modules/Trace/TraceObject.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "interfaces/ModuleExport.h"
-#include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Text.h"
 
 namespace {
-
-// "[YYYY-MM-DD hh:mm:ss.mmm] "
-std::string TimeStamp() {
-  const plat::LocalTime now = plat::CurrentLocalTime();
-  char text[48];
-  std::snprintf(text, sizeof text, "[%04d-%02d-%02d %02d:%02d:%02d.%03d] ", now.year, now.month,
-                now.day, now.hour, now.minute, now.second, now.milliseconds);
-  return text;
-}
 
 std::string_view WithoutLineEnd(const char* text) {
   std::string_view line = text != nullptr ? text : "";
@@ -52,13 +41,38 @@ bool CTraceObject::Write(const char* text) {
   const std::string utf8Text = toFile ? plat::GbkToUtf8(gbkText) : std::string();
 
   // The time is taken under the lock so that the file's lines are in time order.
-  const std::lock_guard lock(m_lock);
-  const std::string stamp = TimeStamp();
-  bool written = true;
-  if (toFile) written = m_file.Write(stamp + utf8Text + '\n');
+  std::unique_lock lock(m_lock);
+  const std::string_view stamp = m_timeStamp.Now();
   // The debugger output converts to UTF-8 itself and writes each call at once.
-  if (toStandardError) plat::WriteDebugOutput((stamp + std::string(gbkText) + '\n').c_str());
-  return written;
+  if (toStandardError) {
+    plat::WriteDebugOutput((std::string(stamp) + std::string(gbkText) + '\n').c_str());
+  }
+  if (!toFile) return true;
+
+  Waiter self;
+  m_waitingLines.append(stamp).append(utf8Text).push_back('\n');
+  m_waiting.push_back(&self);
+  m_writeEnded.wait(lock, [&] { return self.done || !m_writeUnderWay; });
+  // Not yet written and no write under way: this writer writes every line waiting.
+  if (!self.done) WriteWaitingLines(lock);
+  return self.written;
+}
+
+void CTraceObject::WriteWaitingLines(std::unique_lock<std::mutex>& lock) {
+  m_writeUnderWay = true;
+  m_writingLines.swap(m_waitingLines);
+  m_writing.swap(m_waiting);
+  lock.unlock();
+  const bool written = m_file.Write(m_writingLines);
+  lock.lock();
+  for (Waiter* waiter : m_writing) {
+    waiter->done = true;
+    waiter->written = written;
+  }
+  m_writingLines.clear();
+  m_writing.clear();
+  m_writeUnderWay = false;
+  m_writeEnded.notify_all();
 }
 
 MODULE_EXPORT int CreateTraceObject(int version, int outputFlags, plat::WindowHandle, int,

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "interfaces/Trace.h"
+#include "modules/Trace/TraceTimeStamp.h"
 #include "platform/Files.h"
 
 // The trace object of the Trace.dll stand-in.
@@ -18,8 +23,12 @@
 // different threads never share a line:
 //   "[YYYY-MM-DD hh:mm:ss.mmm] text\n"
 // with the local time of the write, the text converted from GBK to UTF-8, and its trailing
-// carriage returns and line feeds removed. The file is appended to, never truncated; each
-// line reaches it in one write, so lines never interleave and none is lost. Colour, level,
+// carriage returns and line feeds removed. The file is appended to, never truncated. A write
+// returns only once its line has been handed to the system, so a process killed at any moment
+// loses no line whose write had returned. Lines go to the file as a group commit: the writer
+// that finds no write under way writes every line waiting, in one write of whole lines, and
+// lines of writers arriving meanwhile wait for the next such write. So lines never interleave,
+// and many threads share one system call instead of queueing for one each. Colour, level,
 // show and line-end arguments are accepted and not used.
 class CTraceObject final : public ITrace {
  public:
@@ -36,9 +45,27 @@ class CTraceObject final : public ITrace {
   void Release() override;
 
  private:
+  // A writer waiting until the write that carries its line has ended.
+  struct Waiter {
+    bool done = false;
+    bool written = false;
+  };
+
   bool Write(const char* text);
+  // Writes the waiting lines as one write and tells their writers how it went. Entered with
+  // the lock held and no write under way; the lock is let go during the write.
+  void WriteWaitingLines(std::unique_lock<std::mutex>& lock);
 
   const int m_outputFlags;
   std::mutex m_lock;
+  std::condition_variable m_writeEnded;
+  TraceTimeStamp m_timeStamp;
+  // Lines for the next write and their writers; the buffers of the write under way are
+  // swapped with them, so their memory is reused and each holds at most a line per thread.
+  std::string m_waitingLines;
+  std::vector<Waiter*> m_waiting;
+  std::string m_writingLines;
+  std::vector<Waiter*> m_writing;
+  bool m_writeUnderWay = false;
   plat::AppendOnlyFile m_file;
 };

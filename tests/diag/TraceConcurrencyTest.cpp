@@ -1,7 +1,6 @@
 // Many threads writing through TraceLine into the real trace library at once.
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,21 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr int kThreads = 8;
 constexpr int kLinesPerThread = 100000;
-
-// "worker <thread> line <index>" into its two numbers.
-bool ParseWorkerLine(std::string_view text, int& thread, int& index) {
-  constexpr std::string_view kWorker = "worker ";
-  constexpr std::string_view kLine = " line ";
-  if (!text.starts_with(kWorker)) return false;
-  const char* end = text.data() + text.size();
-  auto [afterThread, threadError] = std::from_chars(text.data() + kWorker.size(), end, thread);
-  if (threadError != std::errc() ||
-      !std::string_view(afterThread, end - afterThread).starts_with(kLine)) {
-    return false;
-  }
-  auto [afterIndex, indexError] = std::from_chars(afterThread + kLine.size(), end, index);
-  return indexError == std::errc() && afterIndex == end;
-}
 
 TEST(TraceConcurrencyTest, EveryLineArrivesWholeAndOnce) {
   TestDirectory directory(true);

@@ -1,6 +1,7 @@
 #include "tests/diag/TraceTestSupport.h"
 
 #include <cctype>
+#include <charconv>
 #include <fstream>
 
 #include "diag/TraceLine.h"
@@ -34,6 +35,20 @@ bool SplitStampedLine(std::string_view line, std::string_view& text) {
   }
   text = line.substr(kShape.size());
   return true;
+}
+
+bool ParseWorkerLine(std::string_view text, int& thread, int& index) {
+  constexpr std::string_view kWorker = "worker ";
+  constexpr std::string_view kLine = " line ";
+  if (!text.starts_with(kWorker)) return false;
+  const char* end = text.data() + text.size();
+  auto [afterThread, threadError] = std::from_chars(text.data() + kWorker.size(), end, thread);
+  if (threadError != std::errc() ||
+      !std::string_view(afterThread, end - afterThread).starts_with(kLine)) {
+    return false;
+  }
+  auto [afterIndex, indexError] = std::from_chars(afterThread + kLine.size(), end, index);
+  return indexError == std::errc() && afterIndex == end;
 }
 
 bool TraceSwitchboard::WriteMessage(const char* text, std::uint32_t colour, int level, int reserved,

@@ -24,6 +24,9 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path);
 // not have that form.
 bool SplitStampedLine(std::string_view line, std::string_view& text);
 
+// "worker <thread> line <index>" (the text of the threaded tests' lines) into its numbers.
+bool ParseWorkerLine(std::string_view text, int& thread, int& index);
+
 // A trace object that hands every write on to the object it is routed to, or drops it.
 // g_TraceHelper keeps the first object it is given for the whole process, so a test
 // program attaches one switchboard and routes it to the trace each test wants.
