@@ -21,10 +21,17 @@ class FailingChangeMapLink final : public INetworkLink {
   INetConnection* GetConnection() override { return nullptr; }
   int GetLinkState() override { return link_state::Offline; }
   int DeliverReceived(IController* controller) override {
+    if (controller == nullptr) {
+      ++dropped;
+      return 0;
+    }
     const std::string body = U32(1) + U32(99) + U32(100) + U32(50);
     controller->DeliverMessage(5, 4, body.data(), static_cast<std::uint32_t>(body.size()));
     return 1;
   }
+
+  // Calls that dropped the messages: nobody was there to take them.
+  int dropped = 0;
 };
 
 // The input controller of the install tree, loaded by the map loader's holder as the game
@@ -66,8 +73,11 @@ TEST_F(ControllerUnloadTest, AFailedMapChangeFreesTheControllerOnlyOnceItsDelive
   EXPECT_FALSE(holder.IsLoaded());
   EXPECT_EQ(plat::FindLoadedModule("Controller.dll"), nullptr) << "the library went";
   EXPECT_EQ(g.m_pWorld, nullptr);
-  // Nothing is left to pump.
+  // Nothing is left to take the server's messages: the next frame's end drops them, so that
+  // the link does not sit on a full queue.
+  EXPECT_EQ(m_link.dropped, 0);
   g_MapLoader.SetPumpingMessages(0);
+  EXPECT_EQ(m_link.dropped, 1);
 }
 
 }  // namespace

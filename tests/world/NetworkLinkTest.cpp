@@ -181,15 +181,15 @@ TEST_F(NetworkLinkTest, AServerThatReadsNothingNeitherBlocksTheSenderNorFillsIts
   ASSERT_TRUE(m_server.Accept(m_peer, kPatienceMs));
   ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() != 0; }));
 
-  // The server reads nothing: the system buffers fill, then the link's queue refuses.
+  // The server reads nothing: the system buffers fill, then the link's queue refuses, and
+  // the send timeout ends the connection. Sending never waits meanwhile.
   const std::string message(60000, 'm');
   int refused = 0;
-  for (int i = 0; i < 2000 && g.m_pNetLink->GetConnection()->IsConnected() != 0; ++i) {
+  ASSERT_TRUE(WaitFor([&] {
     refused += g.m_pNetLink->Send(message.data(), static_cast<std::uint32_t>(message.size())) == 0;
-  }
+    return g.m_pNetLink->GetConnection()->IsConnected() == 0;
+  }));
   EXPECT_GT(refused, 0);
-  // The send timeout ends the connection.
-  ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() == 0; }));
   EXPECT_EQ(g.m_pNetLink->Send(message.data(), 10), 0);
   m_controller->SetPumpingMessages(0);
   m_controller->SetPumpingMessages(0);
