@@ -16,7 +16,13 @@
 #include "platform/Settings.h"
 #include "tests/support/TestDirectory.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+// The platform's own name, not the system's macro.
+#undef WriteProfileString
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,10 +75,26 @@ bool ReturnsAtOnce(const std::function<void()>& call) {
 
 // Makes a symbolic link, or says why it cannot (Windows without the right to, Wine).
 bool MakeLink(const fs::path& target, const fs::path& link, std::string& why) {
+#if defined(_WIN32)
+  // The C++ library of mingw has no links; the system's own call makes them.
+  // Wine's call reports success and makes nothing: the link must be there afterwards.
+  constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  if (::CreateSymbolicLinkW(link.wstring().c_str(), target.wstring().c_str(), kUnprivileged)) {
+    const DWORD attributes = ::GetFileAttributesW(link.wstring().c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      return true;
+    }
+    why = "the system says it made a symbolic link, but there is none (Wine)";
+    return false;
+  }
+  why = "cannot make a symbolic link here: system error " + std::to_string(::GetLastError());
+  return false;
+#else
   std::error_code error;
   fs::create_symlink(target, link, error);
   if (error) why = "cannot make a symbolic link here: " + error.message();
   return !error;
+#endif
 }
 
 class HostileFilesTest : public testing::Test {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "tests/support/ProgramRun.h"
@@ -71,6 +72,9 @@ const Damage kDamages[] = {
        fs::create_symlink(outside / "victim.txt", tree / "Log/trace.txt");
      }},
 };
+
+// The case's name in the test's output, not the bytes of its function.
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 class HostileTreeTest : public ::testing::TestWithParam<Damage> {};
 
