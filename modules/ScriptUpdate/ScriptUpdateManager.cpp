@@ -40,16 +40,21 @@ ScriptKind KindOf(std::string_view fileName) {
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   const plat::FilePtr file = plat::OpenFile(path.c_str(), "rb");
   if (!file) return std::nullopt;
-  std::string bytes;
-  // Room for the whole file and the terminator a column file adds, so that a large file is
-  // not moved while it grows. The loop still reads to the end whatever the size said.
+  // One read straight into room for the whole file and the terminator a column file adds,
+  // so that a large file is neither copied nor moved. The loop still reads to the end
+  // whatever the size said, growing the room when the file grew.
   std::error_code sizeError;
   const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-  if (!sizeError) bytes.reserve(static_cast<std::size_t>(size) + 1);
-  char chunk[1 << 16];
-  std::size_t count = 0;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, count);
+  std::string bytes(sizeError ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1, '\0');
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const std::size_t count = std::fread(bytes.data() + used, 1, bytes.size() - used, file.get());
+    if (count == 0) break;
+    used += count;
+  }
   if (std::ferror(file.get())) return std::nullopt;
+  bytes.resize(used);
   return bytes;
 }
 
