@@ -36,9 +36,9 @@ class LargeBufferAllocator {
   void deallocate(T* block, std::size_t count) noexcept {
     const std::size_t bytes = count * sizeof(T);
     if (bytes < kHugePage) {
-      ::operator delete(block, bytes);
+      ::operator delete(block);
     } else {
-      ::operator delete(block, bytes, std::align_val_t{kHugePage});
+      ::operator delete(block, std::align_val_t{kHugePage});
     }
   }
 
