@@ -52,11 +52,8 @@ bool CTraceObject::Write(const char* text) {
   Waiter self;
   m_waitingLines.append(stamp).append(utf8Text).push_back('\n');
   m_waiting.push_back(&self);
-  if (m_writeUnderWay) {
-    self.wake.wait(lock, [&] { return self.done || self.writesNext; });
-  } else {
-    self.writesNext = true;
-  }
+  m_writeEnded.wait(lock, [&] { return self.done || !m_writeUnderWay; });
+  // Not yet written and no write under way: this writer writes every line waiting.
   if (!self.done) WriteWaitingLines(lock);
   return self.written;
 }
@@ -68,19 +65,14 @@ void CTraceObject::WriteWaitingLines(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   const bool written = m_file.Write(m_writingLines);
   lock.lock();
-  // Under the lock, so that no waiter can see itself done and go before its wake-up is used.
   for (Waiter* waiter : m_writing) {
     waiter->done = true;
     waiter->written = written;
-    waiter->wake.notify_one();
   }
   m_writingLines.clear();
   m_writing.clear();
-  m_writeUnderWay = !m_waiting.empty();
-  if (m_writeUnderWay) {
-    m_waiting.front()->writesNext = true;
-    m_waiting.front()->wake.notify_one();
-  }
+  m_writeUnderWay = false;
+  m_writeEnded.notify_all();
 }
 
 MODULE_EXPORT int CreateTraceObject(int version, int outputFlags, plat::WindowHandle, int,

@@ -45,24 +45,20 @@ class CTraceObject final : public ITrace {
   void Release() override;
 
  private:
-  // A writer waiting until the write that carries its line has ended, or until it is its
-  // turn to write the lines waiting. Each has its own wake-up, so that a write ending wakes
-  // only the writers whose lines it carried and the one that writes next.
+  // A writer waiting until the write that carries its line has ended.
   struct Waiter {
-    std::condition_variable wake;
     bool done = false;
     bool written = false;
-    bool writesNext = false;
   };
 
   bool Write(const char* text);
-  // Writes the waiting lines as one write, tells their writers how it went and hands the
-  // next write to the first writer waiting, if any. Entered with the lock held by the writer
-  // whose turn it is; the lock is let go during the write.
+  // Writes the waiting lines as one write and tells their writers how it went. Entered with
+  // the lock held and no write under way; the lock is let go during the write.
   void WriteWaitingLines(std::unique_lock<std::mutex>& lock);
 
   const int m_outputFlags;
   std::mutex m_lock;
+  std::condition_variable m_writeEnded;
   TraceTimeStamp m_timeStamp;
   // Lines for the next write and their writers; the buffers of the write under way are
   // swapped with them, so their memory is reused and each holds at most a line per thread.
@@ -70,7 +66,6 @@ class CTraceObject final : public ITrace {
   std::vector<Waiter*> m_waiting;
   std::string m_writingLines;
   std::vector<Waiter*> m_writing;
-  // A write is under way or handed on: writers arriving now wait for their turn.
   bool m_writeUnderWay = false;
   plat::AppendOnlyFile m_file;
 };
