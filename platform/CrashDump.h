@@ -41,8 +41,8 @@ PLATFORM_API void CaptureCrashContext(CrashContext& context);
 
 // Writes a minidump of the running process for the thread and fault of the context: the
 // system information, the thread with its registers and stack memory, the loaded modules
-// and the exception record. Creates or replaces the file; false with LastError when it
-// cannot be created. Safe to call at a fatal signal: it takes no locks and allocates
+// and the exception record. Creates or replaces the file, never through a link planted at
+// its name; false with LastError when it cannot be created. Safe to call at a fatal signal: it takes no locks and allocates
 // nothing when the path is a plain file name.
 PLATFORM_API bool WriteMinidumpFile(const char* path, const CrashContext& context);
 

@@ -49,8 +49,22 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// fopen with the path resolved; "b" and "t" are accepted and mean nothing here.
+// fopen with the path resolved; "b" and "t" are accepted and mean nothing here. Only a
+// regular file opens: a directory, a FIFO or a device is refused with AccessDenied, as
+// Windows refuses a directory, so that no file can hang a reader or never end. A writing
+// mode ("w", "a", "+") refuses a symbolic link (on Windows any reparse point) at the path
+// instead of following it: what the client writes stays in its tree.
 PLATFORM_API FilePtr OpenFile(const char* path, const char* mode);
+
+// The whole content of a regular file no longer than maxBytes. The size is checked before
+// anything is allocated: a longer file fails with FileTooLarge and is not read. False with
+// LastError on failure, bytes then empty.
+PLATFORM_API bool ReadWholeFile(const char* path, std::uint64_t maxBytes, std::string& bytes);
+
+// Creates an empty file for writing in place of whatever has that name: a file left over or
+// a link is removed first, never followed, and the new file is created exclusively. For part
+// files that are renamed into place once complete.
+PLATFORM_API FilePtr CreateFreshFile(const char* path);
 
 // A file that is only ever appended to. Every Write reaches the file in one system call,
 // so that lines from several writers never interleave and nothing is lost when the
@@ -62,7 +76,8 @@ class PLATFORM_API AppendOnlyFile {
   AppendOnlyFile(const AppendOnlyFile&) = delete;
   AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
 
-  // Opens (creating it when missing) for appending; false with LastError on failure.
+  // Opens (creating it when missing) for appending; false with LastError on failure. As with
+  // OpenFile, only a regular file opens and a link at the path is refused.
   bool Open(const char* path);
   bool IsOpen() const { return descriptor_ >= 0; }
   bool Write(std::string_view bytes);

@@ -28,6 +28,7 @@ inline constexpr std::uint32_t ProcNotFound = 127;
 inline constexpr std::uint32_t AlreadyExists = 183;
 inline constexpr std::uint32_t BadExeFormat = 193;
 inline constexpr std::uint32_t FilenameTooLong = 206;
+inline constexpr std::uint32_t FileTooLarge = 223;
 inline constexpr std::uint32_t TooManyPosts = 298;
 inline constexpr std::uint32_t NoMoreFiles = 18;
 inline constexpr std::uint32_t ResourceNotFound = 1814;

@@ -24,7 +24,10 @@ class PLATFORM_API TcpConnection {
   // Shutdown.
   bool Connect(const char* host, const char* port, std::uint32_t timeoutMs);
   bool IsConnected() const { return m_connected.load(); }
-  // Writes every byte; false when the connection failed, which ends it.
+  // From now on a send that makes no progress for timeoutMs (the peer reads nothing) fails,
+  // which ends the connection; 0 waits for ever. False when not connected.
+  bool SetSendTimeout(std::uint32_t timeoutMs);
+  // Writes every byte; false when the connection failed or a send timed out, which ends it.
   bool SendAll(const void* data, std::size_t length);
   // Reads exactly length bytes, waiting for them; false when the connection ended or failed
   // first, which ends it.

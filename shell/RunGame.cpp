@@ -7,6 +7,7 @@
 
 #include "diag/StartupStages.h"
 #include "diag/TraceHelper.h"
+#include "diag/TraceLine.h"
 #include "host/Global.h"
 #include "login/LoginInfo.h"
 #include "platform/Clock.h"
@@ -14,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/StopRequests.h"
 #include "shell/GameApp.h"
 #include "shell/GameWindow.h"
 #include "shell/ProcessState.h"
@@ -77,6 +79,8 @@ int RunMessageLoop() {
 
 int RunGame(plat::InstanceHandle instance, plat::InstanceHandle, char*, int) {
   g_hInstance = instance;
+  // A request to end from outside (a signal, the console) takes the normal way out.
+  plat::PostQuitOnStopRequests();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
   const plat::WindowHandle window = CreateGameWindow(instance);
@@ -98,6 +102,7 @@ int RunGame(plat::InstanceHandle instance, plat::InstanceHandle, char*, int) {
   g_LoginInfo.RequestNetbarInfo();
 
   const int exitCode = RunMessageLoop();
+  TraceLine("Message loop ended (exit code %d): closing the game", exitCode);
 
   {
     std::lock_guard lock(g_csCursor);
@@ -105,6 +110,7 @@ int RunGame(plat::InstanceHandle instance, plat::InstanceHandle, char*, int) {
   }
   g_GameApp.CloseGame();
   g.Shutdown();
+  TraceLine("Game closed");
   g_StartupTrace.Release();
   return exitCode;
 }

@@ -7,6 +7,7 @@
 #include "interfaces/ThingFactory.h"
 #include "interfaces/TimerAxis.h"
 #include "interfaces/UserInterface.h"
+#include "platform/Settings.h"
 #include "world/MapLoader.h"
 
 namespace {
@@ -95,12 +96,23 @@ int CClientWorld::Create() {
   if (ITimerAxis* const timerAxis = g.m_TimerAxisHelper.Get()) {
     g.m_nMapTimer = static_cast<int>(timerAxis->GetTime());
   }
+  const int maxThings = plat::ReadProfileInt("Option", "MaxThings",
+                                             static_cast<int>(kDefaultMaxThings), ".\\config.ini");
+  m_maxThings = maxThings > 0 ? static_cast<std::size_t>(maxThings) : kDefaultMaxThings;
   return 1;
 }
 
 void CClientWorld::ClearThings() {
   if (m_bThingsNotOwned != 0) m_ThingTable.ForgetAll();
   m_ThingTable.ReleaseAll();
+  m_lastRefusalLine.reset();
+}
+
+bool CClientWorld::RefusalLineDue(std::uint32_t now) {
+  constexpr std::uint32_t kRefusalLineIntervalMs = 1000;
+  if (m_lastRefusalLine && now - *m_lastRefusalLine < kRefusalLineIntervalMs) return false;
+  m_lastRefusalLine = now;
+  return true;
 }
 
 int CClientWorld::GetMapID() { return g_MapLoader.GetMapID(); }

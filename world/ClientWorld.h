@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +43,7 @@ class CThingTable final : public IThingTable {
   int RemoveByUid(std::uint32_t uidLow, std::uint32_t uidHigh) override;
   const std::vector<IThing*>& ListAll() override;
   void ForgetAll() override;
+  std::size_t Count() const { return m_things.size(); }
 
  private:
   std::unordered_map<std::uint64_t, IThing*> m_things;
@@ -78,6 +81,17 @@ class CClientWorld {
   virtual void SetThingsNotOwned(std::uint8_t notOwned) { m_bThingsNotOwned = notOwned; }
   virtual ~CClientWorld() = default;
 
+  // A server sending new things at full rate must not make the client grow without limit:
+  // the table takes at most MaxThings things (section Option of the settings, read by
+  // Create; values below 1 keep the default).
+  static constexpr std::size_t kDefaultMaxThings = 50000;
+  bool HasRoomForThing() const { return m_ThingTable.Count() < m_maxThings; }
+  void SetMaxThings(std::size_t maxThings) { m_maxThings = maxThings; }
+  // Whether the trace line of a refused thing creation is due at the tick count: one a
+  // second at most, so that a flood of refusals cannot fill the trace. Clearing the things
+  // starts afresh.
+  bool RefusalLineDue(std::uint32_t now);
+
  private:
   // Event 4257: prepares the announced map's files.
   class CAnnouncementSink final : public IEventSink {
@@ -99,4 +113,6 @@ class CClientWorld {
   CAnnouncementSink m_AnnouncementSink;
   CIdleSink m_IdleSink;
   CCountFeeDataReceiver m_CountFeeReceiver;
+  std::size_t m_maxThings = kDefaultMaxThings;
+  std::optional<std::uint32_t> m_lastRefusalLine;
 };

@@ -66,8 +66,9 @@ int ReceiveContext(const ContextKind& kind, const void* body, std::uint32_t leng
   const std::uint8_t* const data = bytes + kContextHeadSize;
   const std::uint32_t dataLength = length - kContextHeadSize;
 
-  IThingTable* const table = CurrentThingTable();
-  if (table == nullptr) return 0;
+  CClientWorld* const world = g.m_pWorld;
+  if (world == nullptr) return 0;
+  IThingTable* const table = world->GetThingTable();
   // A known thing is only updated, whatever class the message names.
   if (IThing* const thing = table->Find(uidLow, uidHigh)) {
     (thing->*kind.update)(data, dataLength);
@@ -75,11 +76,23 @@ int ReceiveContext(const ContextKind& kind, const void* body, std::uint32_t leng
   }
   IThingFactory* const factory = g.m_pThingFactory;
   if (factory == nullptr) return 0;
+  if (!world->HasRoomForThing()) {
+    if (world->RefusalLineDue(plat::TickCount())) {
+      TraceLineInColor(kTraceColorError,
+                       "Error : %s::OnReceived() : thing table full, can not create uid = "
+                       "%08X%08X, ThingClassID = %d",
+                       kind.receiverName, uidLow, uidHigh, thingClassId);
+    }
+    return 0;
+  }
   IThing* const created = (factory->*kind.create)(thingClassId, uidLow, uidHigh, data, dataLength);
   if (created == nullptr) {
-    TraceLineInColor(kTraceColorError,
-                     "Error : %s::OnReceived() : can not create uid = %08X%08X, ThingClassID = %d",
-                     kind.receiverName, uidLow, uidHigh, thingClassId);
+    if (world->RefusalLineDue(plat::TickCount())) {
+      TraceLineInColor(
+          kTraceColorError,
+          "Error : %s::OnReceived() : can not create uid = %08X%08X, ThingClassID = %d",
+          kind.receiverName, uidLow, uidHigh, thingClassId);
+    }
     return 0;
   }
   table->Add(created);
@@ -131,6 +144,13 @@ int CChangeMapDataReceiver::OnReceived(const void* body, std::uint32_t length) {
   const auto mapId = static_cast<std::int32_t>(ReadU32(bytes + 4));
   const auto x = static_cast<std::int32_t>(ReadU32(bytes + 8));
   const auto y = static_cast<std::int32_t>(ReadU32(bytes + 12));
+  if (!CMapLoader::ViewRectAround(x, y)) {
+    TraceLineInColor(kTraceColorError,
+                     "Error : CChangeMapDataReceiver::OnReceived() : MapID = %d, x = %d, y = %d "
+                     "out of range, map change refused",
+                     mapId, x, y);
+    return 0;
+  }
 
   const std::uint32_t start = plat::TickCount();
   if (g_MapLoader.ChangeMap(mapId, x, y) == 0) {

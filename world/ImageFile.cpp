@@ -1,7 +1,7 @@
 #include "world/ImageFile.h"
 
-#include <cstdio>
-#include <vector>
+#include <cstdint>
+#include <string>
 
 #include "diag/TraceLine.h"
 #include "host/Global.h"
@@ -10,18 +10,18 @@
 
 namespace {
 
-// The whole file in one block; false when it cannot be opened or read.
-bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& block) {
-  const plat::FilePtr file = plat::OpenFile(path, "rb");
-  if (file == nullptr) {
+// The largest picture the bitmaps decode (16M pixels of four bytes) with room for headers;
+// a larger file is not read.
+constexpr std::uint64_t kMaxPictureFileBytes = 65 * 1024 * 1024;
+
+// The whole file in one block; false when it cannot be opened or read, is not a regular
+// file or is too large to be a picture.
+bool ReadPictureFile(const char* path, std::string& block) {
+  if (!plat::ReadWholeFile(path, kMaxPictureFileBytes, block)) {
     TraceLine("Error : CGlobal::OnEvent() : can not open file : %s", path);
     return false;
   }
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(file.get());
-  if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-  block.resize(static_cast<std::size_t>(size));
-  return std::fread(block.data(), 1, block.size(), file.get()) == block.size();
+  return true;
 }
 
 }  // namespace
@@ -30,8 +30,8 @@ IBitmap* LoadImageFile(const char* path) {
   if (path == nullptr) return nullptr;
   IBitmap* bitmap = nullptr;
   if (!g.m_CanvasHelper.CreateBitmap(&bitmap) || bitmap == nullptr) return nullptr;
-  std::vector<std::uint8_t> block;
-  if (!ReadWholeFile(path, block) ||
+  std::string block;
+  if (!ReadPictureFile(path, block) ||
       !bitmap->LoadFromMemory(block.data(), static_cast<std::uint32_t>(block.size()))) {
     bitmap->Release();
     return nullptr;

@@ -1,10 +1,13 @@
 #include "world/MapLoader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,26 +125,6 @@ class CMapFileSystems {
   std::vector<IFileSystem*> m_opened;
 };
 
-// The part of the map in view around the point: the game area's size, moved right and down
-// where it would start left of or above the map.
-plat::Rect ViewRectAround(std::int32_t x, std::int32_t y) {
-  const bool small = g.GetClientType() == 1;
-  const std::int32_t width = small ? 800 : 1024;
-  const std::int32_t height = small ? 600 : 768;
-  plat::Rect view{x - width / 2, y - height / 2, 0, 0};
-  view.right = view.left + width;
-  view.bottom = view.top + height;
-  if (view.left < 0) {
-    view.right -= view.left;
-    view.left = 0;
-  }
-  if (view.top < 0) {
-    view.bottom -= view.top;
-    view.top = 0;
-  }
-  return view;
-}
-
 // g's working directory in UTF-8, cut at a character boundary to fit the download manager's
 // buffer.
 std::string Utf8WorkingDirectory() {
@@ -169,6 +152,19 @@ IResFileLoader* CMapLoaderEnvironment::GetResFileLoader() { return g.GetResFileL
 
 void CMapLoader::SetEnvironment(CMapLoaderEnvironment* environment) {
   m_pEnvironment = environment;
+}
+
+std::optional<plat::Rect> CMapLoader::ViewRectAround(std::int32_t x, std::int32_t y) {
+  const bool small = g.GetClientType() == 1;
+  const std::int64_t width = small ? 800 : 1024;
+  const std::int64_t height = small ? 600 : 768;
+  // In 64 bits: the server's point may be anywhere in the 32-bit range.
+  const std::int64_t left = std::max<std::int64_t>(std::int64_t{x} - width / 2, 0);
+  const std::int64_t top = std::max<std::int64_t>(std::int64_t{y} - height / 2, 0);
+  if (left + width > INT32_MAX || top + height > INT32_MAX) return std::nullopt;
+  return plat::Rect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                    static_cast<std::int32_t>(left + width),
+                    static_cast<std::int32_t>(top + height)};
 }
 
 CMapLoaderEnvironment& CMapLoader::Environment() const {
@@ -230,14 +226,15 @@ int CMapLoader::LoadMap(std::int32_t mapId, std::int32_t x, std::int32_t y) {
     }
   }
 
-  const plat::Rect view = ViewRectAround(x, y);
+  const std::optional<plat::Rect> view = ViewRectAround(x, y);
+  if (!view) return 0;
   ReleaseMapView();
   const MapViewArguments arguments{.mapFile = map.get(),
                                    .maiFile = mai.get(),
                                    .worldMapFile = worldMap.get(),
                                    .gridDirectory = paths.gridDirectory,
                                    .mapName = record->mapname,
-                                   .viewRect = &view,
+                                   .viewRect = &*view,
                                    .minimapRect = &kMinimapRect,
                                    .minimapPath = paths.minimap,
                                    .useDynamic = record->usedynamic,
@@ -269,7 +266,13 @@ bool CMapLoader::WaitForFile(IFile* file, std::uint32_t start, IResFileLoader* l
 }
 
 void CMapLoader::SetPumpingMessages(int pumping) {
-  if (const auto controller = m_ControllerHelper.Call()) controller->SetPumpingMessages(pumping);
+  if (const auto controller = m_ControllerHelper.Call()) {
+    controller->SetPumpingMessages(pumping);
+  } else if (pumping == 0 && g.m_pNetLink != nullptr) {
+    // Nobody takes the server's messages any more: dropping them keeps the link from
+    // holding a full queue for the rest of the run.
+    g.m_pNetLink->DeliverReceived(nullptr);
+  }
 }
 
 void CMapLoader::ReleaseMapView() {

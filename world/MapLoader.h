@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "host/ModuleHolders.h"
 #include "interfaces/TimerAxis.h"
+#include "platform/Window.h"
 
 class IResFileLoader;
 struct MapCell;
@@ -51,8 +53,13 @@ class CMapLoader : private ITimerHandler {
 
   // Tells the input controller whether window messages are pumped (1) or a frame runs (0).
   // With 0 it delivers the server's messages, whose receivers may unload it meanwhile: it and
-  // its library then go once it has returned.
+  // its library then go once it has returned. Without a controller (after a failed map
+  // change) the network link's messages are dropped instead.
   void SetPumpingMessages(int pumping);
+
+  // The view rectangle of the game area centred on the map point, moved right and down to
+  // start at 0 at least; none when it would reach beyond the 32-bit range.
+  static std::optional<plat::Rect> ViewRectAround(std::int32_t x, std::int32_t y);
 
   std::int32_t GetMapID() const { return m_nMapID; }
   IController* GetController() const { return m_ControllerHelper.Get(); }

@@ -19,7 +19,8 @@ std::uint32_t ReadU32(std::span<const std::uint8_t> data, std::size_t at) {
 }
 
 bool SizeAccepted(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width * height <= kMaxPicturePixels;
 }
 
 // Pixels arrive one by one in file order; the sink places them top row first.
@@ -143,6 +144,23 @@ std::optional<DecodedImage> DecodeBmp(std::span<const std::uint8_t> data) {
   return sink.Finish(alpha.Present());
 }
 
+// Whether run-length packets give exactly the picture's pixels, none beyond it, with every
+// byte they need present.
+bool RunsFillPicture(std::span<const std::uint8_t> data, std::uint64_t count,
+                     std::size_t pixelBytes) {
+  std::size_t at = 0;
+  for (std::uint64_t done = 0; done < count;) {
+    if (at >= data.size()) return false;
+    const std::uint8_t packet = data[at++];
+    const std::uint64_t length = (packet & 0x7F) + 1u;
+    const std::uint64_t needed = (packet & 0x80) != 0 ? pixelBytes : length * pixelBytes;
+    if (length > count - done || needed > data.size() - at) return false;
+    at += needed;
+    done += length;
+  }
+  return true;
+}
+
 constexpr std::uint8_t kTgaTrueColour = 2;
 constexpr std::uint8_t kTgaTrueColourRle = 10;
 
@@ -182,10 +200,9 @@ std::optional<DecodedImage> DecodeTga(std::span<const std::uint8_t> data) {
   const std::size_t pixelBytes = (depth + 7) / 8;
   const std::uint64_t count =
       static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  const std::size_t available = data.size() - at;
-  // Even run-length data yields at most 128 pixels per packet of two bytes or more, so a
-  // header claiming more than that is refused before any memory is taken for it.
-  if (imageType == kTgaTrueColour ? count * pixelBytes > available : count > available * 64) {
+  // The data must fill the picture exactly before any memory is taken for it.
+  if (imageType == kTgaTrueColour ? count * pixelBytes > data.size() - at
+                                  : !RunsFillPicture(data.subspan(at), count, pixelBytes)) {
     return std::nullopt;
   }
 
@@ -201,15 +218,11 @@ std::optional<DecodedImage> DecodeTga(std::span<const std::uint8_t> data) {
     return sink.Finish(hasAlpha);
   }
 
-  std::uint64_t done = 0;
-  while (done < count) {
-    if (at >= data.size()) return std::nullopt;
+  for (std::uint64_t done = 0; done < count;) {
     const std::uint8_t packet = data[at++];
     const std::uint64_t length = (packet & 0x7F) + 1u;
-    if (length > count - done) return std::nullopt;
     const bool run = (packet & 0x80) != 0;
     const std::uint64_t needed = run ? pixelBytes : length * pixelBytes;
-    if (needed > data.size() - at) return std::nullopt;
     for (std::uint64_t i = 0; i < length; ++i) {
       PutTgaPixel(sink, &data[run ? at : at + i * pixelBytes], pixelBytes);
     }

@@ -15,7 +15,11 @@ struct DecodedImage {
 
 // The largest width or height accepted, for pictures and bitmaps alike.
 inline constexpr int kMaxPictureSide = 16384;
+// The most pixels a decoded picture may have (a 4096 by 4096 square): no picture of the
+// game comes near it, and a header claiming more is refused before anything is decoded.
+inline constexpr std::int64_t kMaxPicturePixels = 4096 * 4096;
 
 // Decodes a BMP (starts with "BM") or, failing that, a TGA image. Nothing for anything
-// malformed, truncated or larger than kMaxPictureSide; never reads outside the data.
+// malformed, truncated or larger than kMaxPictureSide or kMaxPicturePixels, nor for
+// run-length data that does not fill the picture exactly; never reads outside the data.
 std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> data);

@@ -3,8 +3,10 @@
 // service object's layout and fills in the two fields of g that are the game module's.
 //
 // The link connects to the game server named by the keys GameServer (host) and GamePort of
-// section Option in ".\\config.ini"; while either is empty it stays offline. The server's
-// event messages (net_event) are fired into g's event server.
+// section Option in ".\\config.ini"; while either is empty it stays offline. GameSendTimeout
+// (milliseconds, default 30000) is how long the server may read nothing before the
+// connection counts as lost. The server's event messages (net_event) are fired into g's
+// event server.
 
 #include <memory>
 #include <type_traits>
@@ -30,7 +32,13 @@ void StartNetworkLink(CNetworkLink& link) {
   char port[16] = {};
   plat::ReadProfileString("Option", "GameServer", "", host, sizeof host, ".\\config.ini");
   plat::ReadProfileString("Option", "GamePort", "", port, sizeof port, ".\\config.ini");
-  link.Start(host, port);
+  CNetworkLink::Limits limits;
+  // Waiting for ever is no choice: a value below 1 keeps the default.
+  const int sendTimeoutMs = plat::ReadProfileInt("Option", "GameSendTimeout",
+                                                 static_cast<int>(limits.sendTimeoutMs),
+                                                 ".\\config.ini");
+  if (sendTimeoutMs > 0) limits.sendTimeoutMs = static_cast<std::uint32_t>(sendTimeoutMs);
+  link.Start(host, port, limits);
 }
 
 }  // namespace
@@ -46,6 +54,7 @@ MODULE_EXPORT int CreateGameModule(int version, IGlobal* global) {
     host.m_pNetLink = &g_objects->link;
     host.m_pActor = &g_objects->hero;
     g_objects->link.SetEventServerSource(&host.m_pEventServer);
+    g_objects->link.SetTraceSource(&host.m_TraceHelper);
   }
   return 1;
 }

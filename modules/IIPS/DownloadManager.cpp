@@ -35,12 +35,10 @@ std::string CurrentDirectory() {
 }
 
 std::optional<CResourceIndex> ReadKeptIndex(const std::string& installTree) {
-  const plat::FilePtr file = plat::OpenFile((installTree + "\\" + kKeptIndex).c_str(), "rb");
-  if (!file) return std::nullopt;
   std::string text;
-  char block[4096];
-  for (std::size_t read; (read = std::fread(block, 1, sizeof block, file.get())) > 0;) {
-    text.append(block, read);
+  if (!plat::ReadWholeFile((installTree + "\\" + kKeptIndex).c_str(), CResourceIndex::kMaxBytes,
+                           text)) {
+    return std::nullopt;
   }
   return CResourceIndex::Parse(text);
 }
@@ -53,9 +51,9 @@ void WriteWhole(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path part = path;
   part += ".download";
   bool written = false;
-  if (std::FILE* file = std::fopen(part.string().c_str(), "wb")) {
-    written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fclose(file) == 0 && written;
+  if (plat::FilePtr file = plat::CreateFreshFile(part.string().c_str())) {
+    written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    written = std::fclose(file.release()) == 0 && written;
   }
   if (written) std::filesystem::rename(part, path, error);
   if (!written || error) std::filesystem::remove(part, error);

@@ -27,6 +27,9 @@ struct IndexEntry {
 // with the same name (matched without regard to case) the first counts.
 class CResourceIndex {
  public:
+  // The longest index taken, from the server or from the copy kept on disk.
+  static constexpr std::uint64_t kMaxBytes = std::uint64_t{32} << 20;
+
   static CResourceIndex Parse(std::string_view text);
 
   // The id of the entry with that match key (see MatchKey), or -1.

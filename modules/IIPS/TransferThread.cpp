@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "interfaces/DownloadManager.h"
+#include "modules/IIPS/ResourceIndex.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -17,7 +19,6 @@ constexpr std::size_t kMaxFileTransfers = 4;
 constexpr long kConnectTimeoutMs = 5000;
 // A transfer that moves less than a byte a second for this long has stalled.
 constexpr long kStallSeconds = 15;
-constexpr std::uint64_t kMaxIndexBytes = std::uint64_t{32} << 20;
 // How long the thread sleeps when nothing happens and nobody wakes it.
 constexpr int kIdlePollMs = 1000;
 
@@ -25,11 +26,6 @@ struct EasyCleanup {
   void operator()(CURL* easy) const noexcept { curl_easy_cleanup(easy); }
 };
 using EasyPtr = std::unique_ptr<CURL, EasyCleanup>;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
@@ -39,7 +35,7 @@ struct CTransferThread::Transfer {
   std::uint64_t limit = 0;    // the most bytes the body may have
   std::uint64_t received = 0;
   std::string body;           // the index's text
-  FilePtr file;               // a file's part file
+  plat::FilePtr file;         // a file's part file
   std::string partPath;
   std::string targetPath;
   bool tooLong = false;
@@ -153,7 +149,7 @@ void CTransferThread::Run() {
   std::size_t fileTransfers = 0;
 
   auto index = std::make_unique<Transfer>();
-  index->limit = kMaxIndexBytes;
+  index->limit = CResourceIndex::kMaxBytes;
   index->easy = NewEasy(m_address + "/index.txt", *index);
   if (index->easy && curl_multi_add_handle(m_multi, index->easy.get()) == CURLM_OK) {
     active.push_back(std::move(index));
@@ -172,7 +168,8 @@ void CTransferThread::Run() {
       std::error_code error;
       std::filesystem::create_directories(std::filesystem::path(transfer->targetPath).parent_path(),
                                           error);
-      if (!error) transfer->file.reset(std::fopen(transfer->partPath.c_str(), "wb"));
+      // Fresh, so that nothing planted at the part file's name is written through.
+      if (!error) transfer->file = plat::CreateFreshFile(transfer->partPath.c_str());
       if (!transfer->file) {
         m_client.JobFinished(transfer->entryId, download_result::WriteError);
         continue;

@@ -42,8 +42,13 @@ int FloorDiv(int value, int divisor) {
 void CMapView::CenterOn(std::int32_t x, std::int32_t y) {
   const int width = ViewWidth();
   const int height = ViewHeight();
-  const int left = std::max(0, std::min(x - width / 2, m_grid.PixelWidth() - width));
-  const int top = std::max(0, std::min(y - height / 2, m_grid.PixelHeight() - height));
+  // In 64 bits: the point may come from the server and lie anywhere in the 32-bit range.
+  const auto clamp = [](std::int64_t centre, int size, int mapSize) {
+    return static_cast<int>(
+        std::max<std::int64_t>(0, std::min<std::int64_t>(centre - size / 2, mapSize - size)));
+  };
+  const int left = clamp(x, width, m_grid.PixelWidth());
+  const int top = clamp(y, height, m_grid.PixelHeight());
   m_view = {left, top, left + width, top + height};
 }
 

@@ -1,7 +1,6 @@
 #include "modules/ScriptUpdate/ScriptUpdateManager.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -16,10 +15,13 @@
 #include "modules/ScriptUpdate/TreeFile.h"
 #include "platform/DebugOutput.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 
 namespace {
 
 constexpr std::uint32_t kErrorColour = 0x7B0092;
+// Far above the largest table of the game; a larger file is refused before it is read.
+constexpr std::uint64_t kMaxScriptFileBytes = 256 * 1024 * 1024;
 
 enum class ScriptKind { Unknown, Column, Tree };
 
@@ -35,27 +37,6 @@ ScriptKind KindOf(std::string_view fileName) {
     return ScriptKind::Tree;
   }
   return ScriptKind::Unknown;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const plat::FilePtr file = plat::OpenFile(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  // One read straight into room for the whole file and the terminator a column file adds,
-  // so that a large file is neither copied nor moved. The loop still reads to the end
-  // whatever the size said, growing the room when the file grew.
-  std::error_code sizeError;
-  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-  std::string bytes(sizeError ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1, '\0');
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const std::size_t count = std::fread(bytes.data() + used, 1, bytes.size() - used, file.get());
-    if (count == 0) break;
-    used += count;
-  }
-  if (std::ferror(file.get())) return std::nullopt;
-  bytes.resize(used);
-  return bytes;
 }
 
 }  // namespace
@@ -110,16 +91,18 @@ int CScriptUpdateManager::Deliver(const LoadedScript& script, Delivery delivery)
   std::unique_ptr<CColumnFile> columns;
   std::unique_ptr<CResDocument> document;
   try {
-    std::optional<std::string> bytes = ReadWholeFile(script.path);
-    if (!bytes) {
-      Report(script.fileName, {0, "cannot read the file"});
+    std::string bytes;
+    if (!plat::ReadWholeFile(script.path.c_str(), kMaxScriptFileBytes, bytes)) {
+      Report(script.fileName, {0, plat::LastError() == plat::error::FileTooLarge
+                                      ? "the file is larger than any script may be"
+                                      : "cannot read the file"});
       return 0;
     }
     ScriptError error;
     if (kind == ScriptKind::Column) {
-      columns = CColumnFile::Parse(std::move(*bytes), error);
+      columns = CColumnFile::Parse(std::move(bytes), error);
     } else {
-      document = CResDocument::Parse(*bytes, error);
+      document = CResDocument::Parse(bytes, error);
     }
     if (columns == nullptr && document == nullptr) {
       Report(script.fileName, error);

@@ -1,5 +1,6 @@
 #include "modules/ThingClient/ClientThing.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "host/Global.h"
@@ -11,6 +12,10 @@ const std::uint8_t kEmpty = 0;
 
 constexpr std::uint32_t kPlaceSize = 8;
 constexpr std::size_t kMaxNameBytes = 31;
+// What a thing reads of a context: the place, the longest name and its NUL.
+constexpr std::uint32_t kKeptContextBytes = kPlaceSize + kMaxNameBytes + 1;
+// What it reads of a main action: a walk's point.
+constexpr std::uint32_t kKeptMainActionBytes = kPlaceSize;
 
 std::int32_t ReadI32(const std::uint8_t* bytes) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
@@ -33,11 +38,11 @@ std::string ReadName(const std::uint8_t* bytes, std::size_t length) {
 
 }  // namespace
 
-void CClientThing::Block::Assign(const void* data, std::uint32_t length) {
+void CClientThing::Block::Assign(const void* data, std::uint32_t length, std::uint32_t kept) {
   received = true;
   const auto* const first = static_cast<const std::uint8_t*>(data);
   if (first == nullptr) length = 0;
-  bytes.assign(first, first + length);
+  bytes.assign(first, first + std::min(length, kept));
 }
 
 const std::uint8_t* CClientThing::Block::Get(std::uint32_t* length) const {
@@ -57,17 +62,17 @@ void CClientThing::Release() {
 }
 
 void CClientThing::OnPrivateContext(const void* data, std::uint32_t length) {
-  m_privateContext.Assign(data, length);
+  m_privateContext.Assign(data, length, kKeptContextBytes);
   Place(data, length, true);
 }
 
 void CClientThing::OnPublicContext(const void* data, std::uint32_t length) {
-  m_publicContext.Assign(data, length);
+  m_publicContext.Assign(data, length, kKeptContextBytes);
   Place(data, length, true);
 }
 
 void CClientThing::OnMainAction(std::uint16_t messageId, const void* data, std::uint32_t length) {
-  m_lastMainAction.Assign(data, length);
+  m_lastMainAction.Assign(data, length, kKeptMainActionBytes);
   m_lastMessageId = messageId;
   ++m_mainActionCount;
   if (messageId == kWalkAction) Place(data, length, false);

@@ -6,8 +6,11 @@
 
 #include "interfaces/ThingFactory.h"
 
-// A thing of the ThingClient.dll stand-in: it keeps what the server sent it, the latest
-// private and public context and the latest main action, and where that data places it.
+// A thing of the ThingClient.dll stand-in: it keeps what it reads of what the server sent
+// it, the latest private and public context and the latest main action, and where that data
+// places it. Of each block only the head that it reads is kept (a context's place and name,
+// 40 bytes at most; a main action's point, 8 bytes), so that a server's large blocks cost
+// nothing per thing.
 //
 // The data the stand-in reads (integers little-endian, the same for every thing class):
 //   context, private or public: x, y (4 bytes each, signed: the map pixel under the thing's
@@ -46,7 +49,8 @@ class CClientThing final : public IThing {
     bool received = false;
     std::vector<std::uint8_t> bytes;
 
-    void Assign(const void* data, std::uint32_t length);
+    // Keeps at most the first "kept" bytes.
+    void Assign(const void* data, std::uint32_t length, std::uint32_t kept);
     const std::uint8_t* Get(std::uint32_t* length) const;
   };
 

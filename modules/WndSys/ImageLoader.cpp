@@ -1,8 +1,7 @@
-#include <cstdio>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "interfaces/WindowSystem.h"
 #include "modules/Canvas/BitmapObject.h"
@@ -11,17 +10,7 @@
 namespace {
 
 // No picture of the game comes near this; a larger file is not read.
-constexpr long kMaxImageFileSize = 64L * 1024 * 1024;
-
-std::vector<std::uint8_t> ReadWholeFile(const char* path) {
-  const plat::FilePtr file = plat::OpenFile(path, "rb");
-  if (file == nullptr || std::fseek(file.get(), 0, SEEK_END) != 0) return {};
-  const long size = std::ftell(file.get());
-  if (size <= 0 || size > kMaxImageFileSize || std::fseek(file.get(), 0, SEEK_SET) != 0) return {};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return {};
-  return bytes;
-}
+constexpr std::uint64_t kMaxImageFileBytes = 64 * 1024 * 1024;
 
 }  // namespace
 
@@ -44,9 +33,9 @@ IBitmap* CImageLoader::LoadImageA(const char* path) {
   if (const auto found = m_state->images.find(key); found != m_state->images.end()) {
     return found->second.get();
   }
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  std::string bytes;
   auto image = std::make_unique<CBitmap>();
-  if (bytes.empty() ||
+  if (!plat::ReadWholeFile(path, kMaxImageFileBytes, bytes) || bytes.empty() ||
       !image->LoadFromMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
     return nullptr;
   }

@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/LastError.h"
 #include "platform/posix/ErrnoMapping.h"
+#include "platform/posix/RegularFile.h"
 
 #if !defined(__x86_64__)
 #error "The minidump writer stores x86-64 thread contexts only."
@@ -494,20 +495,16 @@ bool FindInCurrentDirectory(const char* name, char (&existing)[256]) {
   return found;
 }
 
-// Creates or replaces the file; a plain file name needs no allocation.
+// Creates or replaces the file, never through a link planted at its name; a plain file name
+// needs no allocation.
 int CreateCrashFile(const char* path) {
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
   if (IsPlainFileName(path)) {
     char existing[256];
-    const int descriptor =
-        open(FindInCurrentDirectory(path, existing) ? existing : path, kFlags, 0666);
-    if (descriptor < 0) posix::FailFromPathErrno(path);
-    return descriptor;
+    return posix::OpenRegularFile(FindInCurrentDirectory(path, existing) ? existing : path,
+                                  kFlags);
   }
-  const std::string resolved = ResolvePath(path);
-  const int descriptor = open(resolved.c_str(), kFlags, 0666);
-  if (descriptor < 0) posix::FailFromPathErrno(resolved);
-  return descriptor;
+  return posix::OpenRegularFile(ResolvePath(path).c_str(), kFlags);
 }
 
 class FileDescriptor {

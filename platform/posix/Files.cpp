@@ -7,11 +7,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/Environment.h"
 #include "platform/LastError.h"
 #include "platform/posix/ErrnoMapping.h"
+#include "platform/posix/RegularFile.h"
 
 namespace plat {
 
@@ -136,6 +138,39 @@ bool HasDriveLetter(std::string_view path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+// The open flags of an fopen mode and the mode fdopen takes for them.
+struct OpenMode {
+  int flags = 0;
+  std::string streamMode;
+};
+
+std::optional<OpenMode> ParseOpenMode(const char* mode) {
+  const std::string_view text(mode);
+  const bool update = text.find('+') != std::string_view::npos;
+  OpenMode parsed;
+  switch (text.empty() ? '\0' : text.front()) {
+    case 'r': parsed.flags = update ? O_RDWR : O_RDONLY; break;
+    case 'w': parsed.flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': parsed.flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: return std::nullopt;
+  }
+  if (text.find('x') != std::string_view::npos) parsed.flags |= O_EXCL;
+  // Whatever writes never goes through a link at the path.
+  if (text.front() != 'r' || update) parsed.flags |= O_NOFOLLOW;
+  parsed.streamMode = std::string(1, text.front()) + (update ? "+" : "");
+  return parsed;
+}
+
+FilePtr StreamOf(int descriptor, const std::string& streamMode) {
+  if (descriptor < 0) return nullptr;
+  FilePtr file(::fdopen(descriptor, streamMode.c_str()));
+  if (!file) {
+    posix::FailFromErrno();
+    ::close(descriptor);
+  }
+  return file;
+}
+
 }  // namespace
 
 std::string ResolvePath(std::string_view windowsPath) {
@@ -233,20 +268,68 @@ bool SetCurrentDir(const char* path) {
 }
 
 FilePtr OpenFile(const char* path, const char* mode) {
-  if (path == nullptr || mode == nullptr) {
+  const std::optional<OpenMode> parsed =
+      path != nullptr && mode != nullptr ? ParseOpenMode(mode) : std::nullopt;
+  if (!parsed) {
     SetLastError(error::InvalidParameter);
     return nullptr;
   }
-  // "b" and "t" are Windows distinctions; "e" keeps the file out of started programs.
-  std::string systemMode;
-  for (const char* c = mode; *c != '\0'; ++c) {
-    if (*c != 'b' && *c != 't') systemMode += *c;
-  }
-  systemMode += 'e';
   const std::string resolved = ResolvePath(path);
-  FilePtr file(std::fopen(resolved.c_str(), systemMode.c_str()));
-  if (!file) posix::FailFromPathErrno(resolved);
-  return file;
+  return StreamOf(posix::OpenRegularFile(resolved.c_str(), parsed->flags), parsed->streamMode);
+}
+
+bool ReadWholeFile(const char* path, std::uint64_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  if (path == nullptr) {
+    SetLastError(error::InvalidParameter);
+    return false;
+  }
+  const std::string resolved = ResolvePath(path);
+  struct stat status{};
+  const int descriptor = posix::OpenRegularFile(resolved.c_str(), O_RDONLY, &status);
+  if (descriptor < 0) return false;
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (size > maxBytes) {
+    ::close(descriptor);
+    SetLastError(error::FileTooLarge);
+    return false;
+  }
+  // What the file held when it was opened: a writer that adds to it meanwhile adds nothing.
+  // One byte more room, so that a parser that ends the text with a terminator does not move
+  // a large file.
+  bytes.reserve(static_cast<std::size_t>(size) + 1);
+  bytes.resize(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      posix::FailFromErrno();
+      ::close(descriptor);
+      bytes.clear();
+      return false;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  ::close(descriptor);
+  return true;
+}
+
+FilePtr CreateFreshFile(const char* path) {
+  if (path == nullptr) {
+    SetLastError(error::InvalidParameter);
+    return nullptr;
+  }
+  const std::string resolved = ResolvePath(path);
+  // The name itself goes, never what a link there names; a directory stays and fails below.
+  if (::unlink(resolved.c_str()) != 0 && errno != ENOENT && errno != EISDIR && errno != EPERM) {
+    posix::FailFromPathErrno(resolved);
+    return nullptr;
+  }
+  return StreamOf(
+      posix::OpenRegularFile(resolved.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW), "w");
 }
 
 AppendOnlyFile::~AppendOnlyFile() { Close(); }
@@ -258,9 +341,9 @@ bool AppendOnlyFile::Open(const char* path) {
     return false;
   }
   const std::string resolved = ResolvePath(path);
-  descriptor_ = ::open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (descriptor_ < 0) return posix::FailFromPathErrno(resolved);
-  return true;
+  descriptor_ =
+      posix::OpenRegularFile(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW);
+  return descriptor_ >= 0;
 }
 
 bool AppendOnlyFile::Write(std::string_view bytes) {

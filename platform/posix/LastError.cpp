@@ -48,6 +48,8 @@ std::string SystemErrorText(std::uint32_t code) {
     case error::AlreadyExists: return "Cannot create a file when that file already exists.\r\n";
     case error::BadExeFormat: return "%1 is not a valid Win32 application.\r\n";
     case error::FilenameTooLong: return "The filename or extension is too long.\r\n";
+    case error::FileTooLarge:
+      return "The file size exceeds the limit allowed and cannot be saved.\r\n";
     case error::TooManyPosts: return "Too many posts were made to a semaphore.\r\n";
     case error::InvalidWindowHandle: return "Invalid window handle.\r\n";
     case error::ClassAlreadyExists: return "Class already exists.\r\n";

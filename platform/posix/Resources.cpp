@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "platform/Settings.h"
+#include "platform/common/BmpHeader.h"
 #include "platform/posix/GdiObjects.h"
 #include "platform/posix/SdlScreen.h"
 #include "platform/posix/WindowRegistry.h"
@@ -52,7 +54,13 @@ bool WidenBgr24(const SDL_Surface& surface, Picture& picture) {
 
 // A BMP file of any depth SDL reads, as 32-bit pixels.
 std::optional<Picture> LoadPicture(const std::string& path) {
-  SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+  std::string bytes;
+  if (!ReadWholeFile(path.c_str(), bmp_header::kMaxFileBytes, bytes) ||
+      !bmp_header::Fits(bytes)) {
+    return std::nullopt;
+  }
+  SDL_Surface* loaded =
+      SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (loaded == nullptr) return std::nullopt;
   if (Picture picture; WidenBgr24(*loaded, picture)) {
     SDL_FreeSurface(loaded);

@@ -1,21 +1,28 @@
 #include "platform/Settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/DebugOutput.h"
 #include "platform/Files.h"
 #include "platform/LastError.h"
 #include "platform/common/ProfileText.h"
 #include "platform/posix/ErrnoMapping.h"
+#include "platform/posix/RegularFile.h"
 
 namespace plat {
 
@@ -174,59 +181,176 @@ class ProfileText {
   std::string lineEnd_;
 };
 
-// Reads and writes of settings files are whole-file; one lock keeps the threads of this
-// process from interleaving them.
-std::mutex g_settingsLock;
+// No settings file comes near this; a larger one is not read.
+constexpr std::uint64_t kMaxSettingsFileBytes = 1024 * 1024;
+// Files kept at once; the process reads a handful.
+constexpr std::size_t kMaxKeptFiles = 16;
 
-// The whole file; nothing for a missing file, an error code for a file that cannot be read.
-std::uint32_t ReadWholeFile(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    return errno == ENOENT || errno == ENOTDIR ? error::Success
-                                               : posix::PathErrnoToError(errno, path);
-  }
-  char chunk[8192];
-  for (;;) {
-    const ssize_t got = ::read(descriptor, chunk, sizeof(chunk));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      const std::uint32_t code = got < 0 ? posix::ErrnoToError(errno) : error::Success;
-      ::close(descriptor);
-      return code;
-    }
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  }
+// What identifies one state of a file on disk: a change by anyone moves one of these.
+struct FileState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const struct stat& status) {
+  constexpr std::int64_t kNs = 1000000000;
+  return {status.st_dev, status.st_ino, status.st_size,
+          status.st_mtim.tv_sec * kNs + status.st_mtim.tv_nsec,
+          status.st_ctim.tv_sec * kNs + status.st_ctim.tv_nsec};
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) return posix::FailFromPathErrno(path);
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      posix::FailFromErrno();
-      ::close(descriptor);
-      return false;
+// A settings file as last read: its text, or the failure that every use of it reports until
+// the file changes (a file too large or not a regular file is refused once, not per key).
+struct KeptFile {
+  FileState state;
+  std::uint32_t failure = error::Success;
+  std::shared_ptr<const ProfileText> text;
+  // File times move in steps of the system's coarse clock: a file changed just before it
+  // was read may change again without its state showing it, so until that time is well
+  // past it is read again at every use.
+  bool settled = false;
+};
+
+bool Settled(const FileState& state) {
+  constexpr std::int64_t kNs = 1000000000;
+  constexpr std::int64_t kSettleNs = 2 * kNs;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec * kNs + now.tv_nsec - state.modifiedNs > kSettleNs;
+}
+
+// Each settings file is read once and kept as long as it does not change on disk, as the
+// system keeps it on Windows, rather than read again for every key. One lock keeps the
+// threads of this process from interleaving reads and writes.
+class SettingsFiles {
+ public:
+  // The file's text (empty for a missing file), or an error code for one that cannot be
+  // read or is refused.
+  std::uint32_t Text(const std::string& path, std::shared_ptr<const ProfileText>& text) {
+    text.reset();
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0) {
+      const int failure = errno;
+      kept_.erase(path);
+      return failure == ENOENT || failure == ENOTDIR ? error::Success
+                                                     : posix::PathErrnoToError(failure, path);
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (const auto found = kept_.find(path); found != kept_.end() && found->second.settled &&
+                                              found->second.state == StateOf(status)) {
+      text = found->second.text;
+      return found->second.failure;
+    }
+    KeptFile file = Read(path);
+    text = file.text;
+    const std::uint32_t failure = file.failure;
+    Keep(path, std::move(file));
+    return failure;
   }
-  if (::close(descriptor) != 0) return posix::FailFromErrno();
-  return true;
+
+  bool Write(const std::string& path, ProfileText text) {
+    const std::string bytes = text.Bytes();
+    const int descriptor = posix::OpenRegularFile(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (descriptor < 0) return false;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      const ssize_t written = ::write(descriptor, rest.data(), rest.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        posix::FailFromErrno();
+        ::close(descriptor);
+        kept_.erase(path);
+        return false;
+      }
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    struct stat status{};
+    const bool known = ::fstat(descriptor, &status) == 0;
+    if (::close(descriptor) != 0 || !known) {
+      kept_.erase(path);
+      return posix::FailFromErrno();
+    }
+    Keep(path, {StateOf(status), error::Success,
+                std::make_shared<const ProfileText>(std::move(text))});
+    return true;
+  }
+
+  std::mutex& Lock() { return lock_; }
+
+ private:
+  static KeptFile Read(const std::string& path) {
+    KeptFile file;
+    struct stat status{};
+    const int descriptor = posix::OpenRegularFile(path.c_str(), O_RDONLY, &status);
+    if (descriptor < 0) {
+      file.failure = LastError();
+      // Kept with the state the name shows, so that a refusal is reported once.
+      if (::stat(path.c_str(), &status) == 0) {
+        file.state = StateOf(status);
+        if (!S_ISREG(status.st_mode)) Refuse(path, "is not a regular file");
+      }
+      return file;
+    }
+    file.state = StateOf(status);
+    if (static_cast<std::uint64_t>(status.st_size) > kMaxSettingsFileBytes) {
+      ::close(descriptor);
+      file.failure = error::FileTooLarge;
+      Refuse(path, "is larger than 1 MiB");
+      return file;
+    }
+    std::string bytes;
+    char chunk[8192];
+    for (;;) {
+      const ssize_t got = ::read(descriptor, chunk, sizeof(chunk));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) file.failure = posix::ErrnoToError(errno);
+      if (got <= 0) break;
+      bytes.append(chunk, static_cast<std::size_t>(got));
+      // A file that grows while it is read is cut at the limit.
+      if (bytes.size() > kMaxSettingsFileBytes) break;
+    }
+    ::close(descriptor);
+    if (file.failure == error::Success) file.text = std::make_shared<const ProfileText>(bytes);
+    return file;
+  }
+
+  static void Refuse(const std::string& path, const char* reason) {
+    WriteDebugOutput(("settings file " + path + " " + reason + ": its values are not read\n")
+                         .c_str());
+  }
+
+  void Keep(const std::string& path, KeptFile file) {
+    // A refusal holds while the state stays: a file put right in its place changes it.
+    file.settled = file.failure != error::Success || Settled(file.state);
+    if (kept_.size() >= kMaxKeptFiles && kept_.find(path) == kept_.end()) kept_.clear();
+    kept_[path] = std::move(file);
+  }
+
+  std::mutex lock_;
+  std::map<std::string, KeptFile> kept_;
+};
+
+// Made on first use, so that it outlives whatever reads settings after it.
+SettingsFiles& KeptSettingsFiles() {
+  static SettingsFiles files;
+  return files;
 }
 
 // The value of a key with one pair of enclosing quotes removed, or nothing when the file,
 // the section or the key is missing.
 std::optional<std::string> ReadValue(const char* section, const char* key, const char* fileName) {
   if (section == nullptr || key == nullptr || fileName == nullptr) return std::nullopt;
-  std::string bytes;
+  std::shared_ptr<const ProfileText> text;
   {
-    const std::lock_guard lock(g_settingsLock);
-    ReadWholeFile(ResolvePath(fileName), bytes);
+    SettingsFiles& files = KeptSettingsFiles();
+    const std::lock_guard lock(files.Lock());
+    files.Text(ResolvePath(fileName), text);
   }
-  const ProfileText text(bytes);
-  auto value = text.Find(section, key);
+  if (!text) return std::nullopt;
+  auto value = text->Find(section, key);
   if (!value) return std::nullopt;
   if (value->size() >= 2 && (value->front() == '"' || value->front() == '\'') &&
       value->back() == value->front()) {
@@ -265,13 +389,15 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     return false;
   }
   const std::string path = ResolvePath(fileName);
-  const std::lock_guard lock(g_settingsLock);
-  std::string bytes;
-  if (const std::uint32_t code = ReadWholeFile(path, bytes); code != error::Success) {
+  SettingsFiles& files = KeptSettingsFiles();
+  const std::lock_guard lock(files.Lock());
+  std::shared_ptr<const ProfileText> kept;
+  // A file that cannot be read (or is refused) is left as it is rather than replaced.
+  if (const std::uint32_t code = files.Text(path, kept); code != error::Success) {
     SetLastError(code);
     return false;
   }
-  ProfileText text(bytes);
+  ProfileText text = kept ? *kept : ProfileText("");
   if (key == nullptr) {
     if (!text.RemoveSection(section)) return true;
   } else if (value == nullptr) {
@@ -279,7 +405,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
   } else {
     text.Set(section, key, value);
   }
-  return WriteWholeFile(path, text.Bytes());
+  return files.Write(path, std::move(text));
 }
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,6 +100,14 @@ bool TcpConnection::Adopt(std::intptr_t socket) {
     return false;
   }
   return true;
+}
+
+bool TcpConnection::SetSendTimeout(std::uint32_t timeoutMs) {
+  if (!m_connected.load()) return false;
+  const timeval limit{static_cast<time_t>(timeoutMs / 1000),
+                      static_cast<suseconds_t>(timeoutMs % 1000 * 1000)};
+  return ::setsockopt(static_cast<int>(m_socket.load()), SOL_SOCKET, SO_SNDTIMEO, &limit,
+                      sizeof limit) == 0;
 }
 
 bool TcpConnection::SendAll(const void* data, std::size_t length) {

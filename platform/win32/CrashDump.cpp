@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/win32/RegularFile.h"
 #include "platform/win32/WindowsApi.h"
 
 #include <dbghelp.h>
@@ -98,9 +99,14 @@ void FillFromException(const EXCEPTION_POINTERS& exception, CrashContext& contex
       memoryFault && record.NumberParameters >= 2 ? record.ExceptionInformation[1] : 0;
 }
 
+// Creates or empties the file; a link planted at its name is refused, not followed.
 HANDLE CreateCrashFile(const char* path) {
-  return ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+  const HANDLE file = win32::OpenRegularFile(path, GENERIC_WRITE, 0, OPEN_ALWAYS, false);
+  if (file != INVALID_HANDLE_VALUE && !::SetEndOfFile(file)) {
+    ::CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
 }
 
 std::atomic<FatalSignalCallback> g_callback{nullptr};

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -11,6 +11,7 @@
 
 #include "platform/Environment.h"
 #include "platform/LastError.h"
+#include "platform/win32/RegularFile.h"
 #include "platform/win32/WindowsApi.h"
 
 namespace plat {
@@ -92,6 +93,22 @@ std::optional<std::string> MappedDrivePath(std::string_view windowsPath) {
   return below.empty() ? top : top + "\\" + below;
 }
 
+// A C stream over an open file, which it then owns.
+FilePtr StreamOf(HANDLE file, int flags, const char* streamMode) {
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), flags);
+  if (descriptor < 0) {
+    ::CloseHandle(file);
+    win32::Fail(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  FilePtr stream(::_fdopen(descriptor, streamMode));
+  if (!stream) {
+    ::_close(descriptor);
+    win32::Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  return stream;
+}
+
 }  // namespace
 
 std::string ResolvePath(std::string_view windowsPath) {
@@ -136,14 +153,87 @@ FilePtr OpenFile(const char* path, const char* mode) {
     win32::Fail(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  ::SetLastError(ERROR_SUCCESS);
-  FilePtr file(std::fopen(ResolvePath(path).c_str(), mode));
-  // The C library opened the file through the system, which left its code; a refusal of the
-  // C library's own (a bad mode) has none.
-  if (!file && ::GetLastError() == ERROR_SUCCESS) {
-    ::SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_PARAMETER);
+  const std::string_view text(mode);
+  const bool update = text.find('+') != std::string_view::npos;
+  const char kind = text.empty() ? '\0' : text.front();
+  if (kind != 'r' && kind != 'w' && kind != 'a') {
+    win32::Fail(ERROR_INVALID_PARAMETER);
+    return nullptr;
   }
-  return file;
+  const DWORD access = kind == 'r' ? GENERIC_READ | (update ? GENERIC_WRITE : 0)
+                                   : GENERIC_WRITE | (update ? GENERIC_READ : 0);
+  DWORD disposition = kind == 'r' ? OPEN_EXISTING : OPEN_ALWAYS;
+  if (kind != 'r' && text.find('x') != std::string_view::npos) disposition = CREATE_NEW;
+  // Whatever writes never goes through a link at the path.
+  const bool writes = kind != 'r' || update;
+  const HANDLE file = win32::OpenRegularFile(ResolvePath(path).c_str(), access,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, disposition,
+                                             !writes);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  // Emptied only now that it is known to be a plain file of its own.
+  if (kind == 'w' && !::SetEndOfFile(file)) {
+    ::CloseHandle(file);
+    return nullptr;
+  }
+  int flags = text.find('t') != std::string_view::npos ? _O_TEXT : _O_BINARY;
+  if (kind == 'a') flags |= _O_APPEND;
+  if (!writes) flags |= _O_RDONLY;
+  const std::string streamMode = std::string(1, kind) + (update ? "+" : "") +
+                                 ((flags & _O_TEXT) != 0 ? "t" : "b");
+  return StreamOf(file, flags, streamMode.c_str());
+}
+
+bool ReadWholeFile(const char* path, std::uint64_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  if (path == nullptr) return win32::Fail(ERROR_INVALID_PARAMETER);
+  const HANDLE file = win32::OpenRegularFile(ResolvePath(path).c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                                             true);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file, &size) || static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+    const DWORD code = size.QuadPart < 0 ? ::GetLastError() : ERROR_FILE_TOO_LARGE;
+    ::CloseHandle(file);
+    return win32::Fail(code);
+  }
+  // What the file held when it was opened: a writer that adds to it meanwhile adds nothing.
+  // One byte more room, so that a parser that ends the text with a terminator does not move
+  // a large file.
+  bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
+  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    constexpr std::size_t kLargestRead = 1u << 30;
+    DWORD got = 0;
+    if (!::ReadFile(file, bytes.data() + done,
+                    static_cast<DWORD>(std::min(bytes.size() - done, kLargestRead)), &got,
+                    nullptr)) {
+      const DWORD code = ::GetLastError();
+      ::CloseHandle(file);
+      bytes.clear();
+      return win32::Fail(code);
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  ::CloseHandle(file);
+  return true;
+}
+
+FilePtr CreateFreshFile(const char* path) {
+  if (path == nullptr) {
+    win32::Fail(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const std::string resolved = ResolvePath(path);
+  // The name itself goes (a link is deleted, not what it names); what cannot go fails below.
+  ::DeleteFileA(resolved.c_str());
+  const HANDLE file = win32::OpenRegularFile(resolved.c_str(), GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW,
+                                             false);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return StreamOf(file, _O_BINARY, "wb");
 }
 
 AppendOnlyFile::~AppendOnlyFile() { Close(); }
@@ -152,9 +242,9 @@ bool AppendOnlyFile::Open(const char* path) {
   Close();
   if (path == nullptr) return win32::Fail(ERROR_INVALID_PARAMETER);
   // Append access alone makes the system put every write at the end as a whole.
-  const HANDLE file = ::CreateFileA(ResolvePath(path).c_str(), FILE_APPEND_DATA,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = win32::OpenRegularFile(
+      ResolvePath(path).c_str(), FILE_APPEND_DATA,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS, false);
   if (file == INVALID_HANDLE_VALUE) return false;
   descriptor_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_APPEND | _O_BINARY);
   if (descriptor_ < 0) {

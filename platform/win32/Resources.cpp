@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Modules.h"
 #include "platform/Settings.h"
+#include "platform/common/BmpHeader.h"
 #include "platform/win32/IconResource.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -21,6 +23,11 @@ std::string ResourcePath(const std::string& fileName) {
 
 // A BMP file of any depth as a bitmap of the platform (32-bit pixels).
 BitmapHandle LoadPicture(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path.c_str(), bmp_header::kMaxFileBytes, bytes) ||
+      !bmp_header::Fits(bytes)) {
+    return nullptr;
+  }
   const auto loaded = static_cast<HBITMAP>(
       ::LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   if (loaded == nullptr) return nullptr;

@@ -18,6 +18,19 @@ namespace {
 
 using namespace profile_text;
 
+// No settings file comes near this; a larger one is not read.
+constexpr ULONGLONG kMaxSettingsFileBytes = 1024 * 1024;
+
+// Success when the file may be handed to the system: missing (it is created on a write) or
+// a file of at most the size above. A directory or a larger file gives an error code.
+DWORD SettingsFileRefusal(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return ERROR_SUCCESS;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ERROR_ACCESS_DENIED;
+  const ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return size > kMaxSettingsFileBytes ? ERROR_FILE_TOO_LARGE : ERROR_SUCCESS;
+}
+
 // What the system hands back for a missing file, section or key: no value can be a line end.
 // (Its last error does not tell a missing key apart everywhere: Wine leaves it unset.)
 constexpr std::string_view kMissing = "\n";
@@ -28,10 +41,12 @@ bool ReadValue(const char* section, const char* key, const char* fileName,
                std::uint32_t capacity, std::string& value) {
   value.clear();
   if (section == nullptr || key == nullptr || fileName == nullptr) return false;
+  const std::string path = ResolvePath(fileName);
+  if (SettingsFileRefusal(path) != ERROR_SUCCESS) return false;
   value.resize(std::max<std::uint32_t>(capacity, kMissing.size() + 1));
   const DWORD copied = ::GetPrivateProfileStringA(section, key, kMissing.data(), value.data(),
                                                   static_cast<DWORD>(value.size()),
-                                                  ResolvePath(fileName).c_str());
+                                                  path.c_str());
   value.resize(copied);
   if (value == kMissing) {
     value.clear();
@@ -69,7 +84,12 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
       (key != nullptr && !IsWritableKey(key)) || (value != nullptr && BreaksLine(value))) {
     return win32::Fail(ERROR_INVALID_PARAMETER);
   }
-  return ::WritePrivateProfileStringA(section, key, value, ResolvePath(fileName).c_str()) != FALSE;
+  const std::string path = ResolvePath(fileName);
+  // A file that is not read is not replaced either.
+  if (const DWORD refusal = SettingsFileRefusal(path); refusal != ERROR_SUCCESS) {
+    return win32::Fail(refusal);
+  }
+  return ::WritePrivateProfileStringA(section, key, value, path.c_str()) != FALSE;
 }
 
 }  // namespace plat

@@ -121,6 +121,14 @@ bool TcpConnection::Adopt(std::intptr_t socket) {
   return true;
 }
 
+bool TcpConnection::SetSendTimeout(std::uint32_t timeoutMs) {
+  if (!m_connected.load()) return false;
+  // A send that timed out leaves the socket unusable; SendAll ends the connection then.
+  const DWORD limit = timeoutMs;
+  return ::setsockopt(AsSocket(m_socket.load()), SOL_SOCKET, SO_SNDTIMEO,
+                      reinterpret_cast<const char*>(&limit), sizeof limit) == 0;
+}
+
 bool TcpConnection::SendAll(const void* data, std::size_t length) {
   const auto* next = static_cast<const char*>(data);
   while (length > 0) {

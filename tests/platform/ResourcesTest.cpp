@@ -86,6 +86,36 @@ TEST_F(ResourcesTest, BitmapsComeFromTheResFolderBesideTheExecutable) {
   EXPECT_EQ(plat::LastError(), plat::error::ResourceNotFound);
 }
 
+TEST_F(ResourcesTest, PicturesLargerThanAnyOfTheProgramsAreRefusedUnread) {
+  // A whole two-colour picture of 16384 by 1100 pixels in 2 MB: more pixels than allowed.
+  const std::uint32_t width = 16384;
+  const std::uint32_t height = 1100;
+  const std::uint32_t rowSize = width / 8;
+  std::string wide = "BM";
+  PutLittleEndian(wide, 62 + rowSize * height, 4);
+  PutLittleEndian(wide, 0, 4);
+  PutLittleEndian(wide, 62, 4);
+  PutLittleEndian(wide, 40, 4);
+  PutLittleEndian(wide, width, 4);
+  PutLittleEndian(wide, height, 4);
+  PutLittleEndian(wide, 1, 2);
+  PutLittleEndian(wide, 1, 2);
+  PutLittleEndian(wide, 0, 4);
+  PutLittleEndian(wide, rowSize * height, 4);
+  for (int i = 0; i < 4; ++i) PutLittleEndian(wide, 0, 4);
+  PutLittleEndian(wide, 0x000000, 4);
+  PutLittleEndian(wide, 0xFFFFFF, 4);
+  wide.append(static_cast<std::size_t>(rowSize) * height, '\x55');
+  Write("bitmap_" + std::to_string(kBitmapId) + ".bmp", wide);
+  EXPECT_EQ(plat::LoadBitmapResource(nullptr, kBitmapId), nullptr);
+
+  // A header claiming the largest side in both directions, with nothing behind it.
+  std::string claim = Bmp24(1, 1, {0});
+  claim.replace(18, 8, std::string("\x00\x40\x00\x00\x00\x40\x00\x00", 8));
+  Write("bitmap_" + std::to_string(kBitmapId) + ".bmp", claim);
+  EXPECT_EQ(plat::LoadBitmapResource(nullptr, kBitmapId), nullptr);
+}
+
 TEST_F(ResourcesTest, StringsComeFromStringsIniCutToTheBuffer) {
   // Another test program may use strings.ini at the same time: only this key is ours.
   const fs::path strings = resources_ / "strings.ini";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "diag/TraceLine.h"
+#include "platform/Clock.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/DataReceivers.h"
 
@@ -142,6 +143,34 @@ TEST_F(DataReceiversTest, AThingTheFactoryCannotMakeIsReported) {
             "0000001200000034, ThingClassID = 0");
   EXPECT_EQ(lines[0].colour, kTraceColorError);
   EXPECT_TRUE(g.m_World.GetThingTable()->ListAll().empty());
+}
+
+TEST_F(DataReceiversTest, AFullThingTableRefusesNewThingsWithOneLineASecond) {
+  g.m_World.SetMaxThings(3);
+  CPublicContextDataReceiver receiver;
+  for (std::uint32_t low = 1; low <= 50; ++low) {
+    const std::string body = ContextBody(low, 0, 7, "new");
+    EXPECT_EQ(receiver.OnReceived(body.data(), Length(body)), low <= 3 ? 1 : 0) << low;
+  }
+  EXPECT_EQ(factory.creations, 3);
+  // Known things are still updated, and a refusal of the factory's is within the same rate.
+  const std::string update = ContextBody(2, 0, 7, "update");
+  EXPECT_EQ(receiver.OnReceived(update.data(), Length(update)), 1);
+  g.m_World.SetMaxThings(CClientWorld::kDefaultMaxThings);
+  const std::string classZero = ContextBody(60, 0, 0, "none");
+  EXPECT_EQ(receiver.OnReceived(classZero.data(), Length(classZero)), 0);
+
+  EXPECT_EQ(g.m_World.GetThingTable()->ListAll().size(), 3u);
+  const std::vector<TraceEntry> lines = NewTraceLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text,
+            "Error : CPublicContextDataReceiver::OnReceived() : thing table full, can not "
+            "create uid = 0000000400000000, ThingClassID = 7");
+
+  // A second later the next refusal is written again.
+  plat::SleepMs(1100);
+  EXPECT_EQ(receiver.OnReceived(classZero.data(), Length(classZero)), 0);
+  EXPECT_EQ(NewTraceLines().size(), 2u);
 }
 
 TEST_F(DataReceiversTest, WithoutTheWorldOrTheFactoryNothingIsTouchedAndNothingWritten) {

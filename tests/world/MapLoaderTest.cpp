@@ -3,7 +3,9 @@
 // announced map's files.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,44 @@ TEST_F(MapLoaderTest, TheViewIsTheGameAreaAroundThePointMovedOntoTheMap) {
   EXPECT_EQ(g.m_World.GetMapID(), kMapId);
   ASSERT_NE(g.m_pMapView, nullptr);
   EXPECT_EQ(g.m_pUIRoot, g.m_pMapView->GetUserInterfaceRoot());
+}
+
+TEST_F(MapLoaderTest, AViewBeyondThe32BitRangeIsRefused) {
+  g.m_nClientType = 1;
+  struct Case {
+    std::int32_t x;
+    std::int32_t y;
+    std::optional<plat::Rect> expected;
+  };
+  for (const Case& c :
+       {Case{INT32_MAX - 400, 0, plat::Rect{INT32_MAX - 800, 0, INT32_MAX, 600}},
+        Case{INT32_MAX - 399, 0, std::nullopt}, Case{0, INT32_MAX, std::nullopt},
+        Case{INT32_MIN, INT32_MIN, plat::Rect{0, 0, 800, 600}}}) {
+    const std::optional<plat::Rect> view = CMapLoader::ViewRectAround(c.x, c.y);
+    ASSERT_EQ(view.has_value(), c.expected.has_value()) << c.x << "," << c.y;
+    if (!view) continue;
+    EXPECT_EQ(view->left, c.expected->left) << c.x << "," << c.y;
+    EXPECT_EQ(view->top, c.expected->top) << c.x << "," << c.y;
+    EXPECT_EQ(view->right, c.expected->right) << c.x << "," << c.y;
+    EXPECT_EQ(view->bottom, c.expected->bottom) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(MapLoaderTest, AChangeToAPointOutOfRangeIsRefusedAndTheMapStays) {
+  ASSERT_EQ(g_MapLoader.LoadMap(kMapId, 100, 100), 1);
+  IMapView* const before = g.m_pMapView;
+  AddThing(1, 0);
+  const std::size_t linesBefore = NewTraceLines().size();
+  CChangeMapDataReceiver receiver;
+  const std::string body = U32(1) + U32(kMapId) + U32(INT32_MAX) + U32(480);
+  EXPECT_EQ(receiver.OnReceived(body.data(), static_cast<std::uint32_t>(body.size())), 0);
+
+  EXPECT_TRUE(releases.empty());
+  EXPECT_EQ(g.m_pMapView, before);
+  const std::vector<TraceEntry> lines = NewTraceLines();
+  ASSERT_EQ(lines.size(), linesBefore + 1);
+  EXPECT_NE(lines.back().text.find("x = 2147483647, y = 480 out of range"), std::string::npos)
+      << lines.back().text;
 }
 
 TEST_F(MapLoaderTest, AMapChangeDropsTheOldThingsAndTracesTheLoadTime) {

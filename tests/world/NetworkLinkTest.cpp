@@ -50,11 +50,12 @@ class RecordingReceiver final : public IDataReceiver {
 // setting pointing at a local listener (or nowhere).
 class NetworkLinkTest : public ::testing::Test {
  protected:
-  void StartGameModule(bool withServer) {
+  void StartGameModule(bool withServer, const std::string& moreSettings = "") {
     ASSERT_TRUE(m_server.Listen(0));
     if (withServer) {
       m_directory.Write("config.ini", "[Option]\nGameServer=127.0.0.1\nGamePort=" +
-                                          std::to_string(m_server.Port()) + "\n");
+                                          std::to_string(m_server.Port()) + "\n" +
+                                          moreSettings);
     }
     const auto createGame = m_gameModule.Export<CreateGameModuleFn>("CreateGameModule");
     const auto createController = m_controllerLibrary.Export<dllCreateControllerFn>(
@@ -156,6 +157,80 @@ TEST_F(NetworkLinkTest, AFrameShorterThanItsHeaderEndsTheConnection) {
   EXPECT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() == 0; }));
   EXPECT_EQ(g.m_pNetLink->GetLinkState(), link_state::Offline);
   EXPECT_EQ(g.m_pNetLink->Send("\x05\x00\x05\x00\x01\x00", 6), 0);
+}
+
+// Where the link's lines go: g's holder borrows it for the whole program.
+RecordingTrace& LinkTrace() {
+  static RecordingTrace trace;
+  static const bool attached = g.m_TraceHelper.Attach(&trace);
+  (void)attached;
+  trace.lines.clear();
+  return trace;
+}
+
+// The lines of the trace that contain the text.
+std::size_t LinesWith(const RecordingTrace& trace, const std::string& text) {
+  std::size_t count = 0;
+  for (const TraceEntry& line : trace.lines) count += line.text.find(text) != std::string::npos;
+  return count;
+}
+
+TEST_F(NetworkLinkTest, AServerThatReadsNothingNeitherBlocksTheSenderNorFillsItsMemory) {
+  RecordingTrace& trace = LinkTrace();
+  StartGameModule(true, "GameSendTimeout=300\n");
+  ASSERT_TRUE(m_server.Accept(m_peer, kPatienceMs));
+  ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() != 0; }));
+
+  // The server reads nothing: the system buffers fill, then the link's queue refuses.
+  const std::string message(60000, 'm');
+  int refused = 0;
+  for (int i = 0; i < 2000 && g.m_pNetLink->GetConnection()->IsConnected() != 0; ++i) {
+    refused += g.m_pNetLink->Send(message.data(), static_cast<std::uint32_t>(message.size())) == 0;
+  }
+  EXPECT_GT(refused, 0);
+  // The send timeout ends the connection.
+  ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() == 0; }));
+  EXPECT_EQ(g.m_pNetLink->Send(message.data(), 10), 0);
+  m_controller->SetPumpingMessages(0);
+  m_controller->SetPumpingMessages(0);
+  EXPECT_EQ(LinesWith(trace, "outgoing queue full"), 1u);
+  EXPECT_EQ(LinesWith(trace, "connection to the game server lost"), 1u);
+}
+
+TEST_F(NetworkLinkTest, AFullIncomingQueueStopsTheReadingUntilTheMainThreadCollects) {
+  RecordingTrace& trace = LinkTrace();
+  StartGameModule(true);
+  ASSERT_TRUE(m_server.Accept(m_peer, kPatienceMs));
+  RecordingReceiver receiver;
+  m_controller->RegisterDataReceiver(5, 4, &receiver);
+
+  // Far more than the queue and both ends' buffers take: the server's sends must stall.
+  ASSERT_TRUE(m_peer.SetSendTimeout(500));
+  const std::string frame = Frame(5, 4, std::string(60000, 'f'));
+  std::string flood;
+  for (int i = 0; i < 400; ++i) flood += frame;
+  EXPECT_FALSE(m_peer.SendAll(flood.data(), flood.size()))
+      << "the link kept reading into a full queue";
+
+  // What the link holds is within its bound, and nothing was lost before the stall.
+  ASSERT_TRUE(DeliverUntil(receiver, 1));
+  EXPECT_LE(receiver.bodies.size() * frame.size(), std::size_t{4} << 20);
+  EXPECT_GE(receiver.bodies.size() * frame.size(), std::size_t{3} << 20);
+  EXPECT_EQ(LinesWith(trace, "incoming queue full"), 1u);
+  EXPECT_EQ(LinesWith(trace, "connection to the game server lost"), 0u);
+}
+
+TEST_F(NetworkLinkTest, ARefusedFrameAndTheLossItCausesWriteOneLineEach) {
+  RecordingTrace& trace = LinkTrace();
+  StartGameModule(true);
+  ASSERT_TRUE(m_server.Accept(m_peer, kPatienceMs));
+  ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() != 0; }));
+  const std::string broken = U32(70000) + std::string(100, 'b');
+  ASSERT_TRUE(m_peer.SendAll(broken.data(), broken.size()));
+  ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() == 0; }));
+  for (int frame = 0; frame < 3; ++frame) m_controller->SetPumpingMessages(0);
+  EXPECT_EQ(LinesWith(trace, "refused a frame of 70000 bytes"), 1u);
+  EXPECT_EQ(LinesWith(trace, "connection to the game server lost"), 1u);
 }
 
 TEST_F(NetworkLinkTest, WithoutAServerSettingTheLinkStaysOffline) {

@@ -2,19 +2,36 @@
 # Installs what is needed, builds, and plays a sample session: the development game server on
 # the loopback address and the client on a copy of the sample install tree (build/session),
 # started with a launcher command line. Without a display it runs under a virtual X display
-# for VELMORA_RUN_SECONDS seconds (default 20), saves a screenshot and ends by itself.
+# for VELMORA_RUN_SECONDS seconds (default 20), saves a screenshot, checks that the game area
+# shows a drawn map and ends by itself.
+#   tools/dev/run.sh [--windows]
+# --windows plays the session with the Windows build (build-windows-x64, built by
+# tools/dev/windows-test.sh) under Wine, beside the Linux game server, in build/session-windows
+# (default 30 s: Wine starts slower).
 set -euo pipefail
 # --help shows the comment above.
 if [[ "${1:-}" == "--help" ]]; then sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0; fi
 cd "$(dirname "$0")/../.."
 source_dir="$PWD"
+windows=0
+[[ "${1:-}" == "--windows" ]] && windows=1
 tools/dev/install-deps.sh
 tools/dev/build.sh default
 
-# A copy, so that the session's settings, trace and screenshots leave build/bin as built.
+# A copy, so that the session's settings, trace and screenshots leave the install tree as built.
 session="$source_dir/build/session"
+install_tree=build/bin
+game=(./VelmoraGame.exe)
+default_seconds=20
+if [ "$windows" = 1 ]; then
+  tools/dev/build.sh windows-x64
+  session="$source_dir/build/session-windows"
+  install_tree=build-windows-x64/bin
+  game=("$source_dir/tools/dev/wine-run.sh" "$session" ./VelmoraGame.exe)
+  default_seconds=30
+fi
 rm -rf "$session"
-cp -a build/bin "$session"
+cp -a "$install_tree" "$session"
 rm -rf "$session/Log" "$session/Screenshots"
 mkdir -p "$session/Log"
 
@@ -38,30 +55,60 @@ fi
 printf 'GameServer=127.0.0.1\nGamePort=%s\n' "$port" >>"$session/config.ini"
 echo "Development game server on 127.0.0.1:$port (log: $session/devserver.log)."
 
+# Whether the screenshot shows the game area with a drawn map: the game window's 800x600 game
+# area (33, 38 inside the window) has many colours where an empty or black area has one.
+check_screenshot() {
+  local geometry x y colours
+  geometry="$(cat "$session/Screenshots/window.txt" 2>/dev/null || true)"
+  x="$(sed -n 's/^X=//p' <<<"$geometry")"
+  y="$(sed -n 's/^Y=//p' <<<"$geometry")"
+  if [ -z "$x" ] || [ -z "$y" ]; then
+    echo "The game window was not on the screen." >&2
+    return 1
+  fi
+  colours="$(convert "$screenshot" -crop "800x600+$((x + 33))+$((y + 38))" -format %k info:)"
+  echo "The game area of the screenshot has $colours colours."
+  [ "$colours" -ge 64 ]
+}
+
 cd "$session"
 status=0
 if [ -z "${DISPLAY:-}" ]; then
-  seconds="${VELMORA_RUN_SECONDS:-20}"
+  seconds="${VELMORA_RUN_SECONDS:-$default_seconds}"
   screenshot="$session/Screenshots/session.png"
   echo "No DISPLAY: running under a virtual X display (xvfb-run) for ${seconds} s."
   export VELMORA_QUIT_AFTER_MS=$((seconds * 1000))
   export SESSION_SECONDS="$seconds" SCREENSHOT="$screenshot"
   # The game in the background; the cursor over the map and a picture of the screen shortly
-  # before the game ends by itself.
+  # before the game ends by itself, with where the game window is.
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    ./VelmoraGame.exe -q 123 & game=$!
+    "$@" -q 123 & game=$!
     sleep $((SESSION_SECONDS - 3))
     xdotool mousemove 480 400 2>/dev/null || true
     sleep 1
     mkdir -p "$(dirname "$SCREENSHOT")"
     import -window root "$SCREENSHOT" 2>/dev/null || echo "No screenshot could be taken." >&2
-    wait "$game"' || status=$?
-  [ -f "$screenshot" ] && echo "Screenshot of the session: $screenshot"
+    window="$(xdotool search --onlyvisible --name Velmora 2>/dev/null | head -n 1)"
+    [ -n "$window" ] && xdotool getwindowgeometry --shell "$window" \
+      >"$(dirname "$SCREENSHOT")/window.txt" 2>/dev/null
+    wait "$game"' session "${game[@]}" || status=$?
+  if [ -f "$screenshot" ]; then
+    echo "Screenshot of the session: $screenshot"
+    [ "$status" -eq 0 ] && { check_screenshot || status=1; }
+  else
+    [ "$status" -eq 0 ] && status=1
+  fi
 else
-  ./VelmoraGame.exe -q 123 || status=$?
+  "${game[@]}" -q 123 || status=$?
 fi
 echo "VelmoraGame.exe ended with exit code ${status}. Trace: $session/Log/trace.txt"
 tail -n 30 Log/trace.txt 2>/dev/null || true
 echo "Last messages of the game server:"
 tail -n 8 devserver.log 2>/dev/null || true
+# The session includes the server's map change: two maps loaded.
+if [ "$status" -eq 0 ] && [ -n "${screenshot:-}" ]; then
+  loads="$(grep -ac "$(printf '载入地图耗时' | iconv -f UTF-8 -t GBK)" Log/trace.txt || true)"
+  echo "Maps loaded: $loads"
+  [ "$loads" -ge 2 ] || status=1
+fi
 exit "$status"

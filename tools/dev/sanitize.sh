@@ -16,16 +16,16 @@ source_dir="$PWD"
 jobs="$(nproc)"
 
 # The threaded parts: trace, thread route, cursor thread, download component and its use by
-# the game stand-ins, resource file loader, network link, and the platform's events and
+# the game stand-ins, resource file loader, network link, and the platform's events, sockets and
 # threads. Their test programs, and the test suites in them that exercise the threads.
 tsan_targets=(
   diag_tests diag_traced_tests diag_trace_concurrency_tests thread_route_tests shell_app_tests
   download_module_tests game_module_tests world_res_file_loader_tests world_tests
-  platform_sync_tests
+  platform_sync_tests platform_socket_tests
 )
 tsan_suites='TraceModuleTest|TraceLineTest|TraceConcurrencyTest|ThreadRouteTest|CursorThreadTest'
 tsan_suites+='|DownloadComponentTest|DownloadManagerTest|ResFileLoaderTest|NetworkLinkTest'
-tsan_suites+='|SyncThreadTest|SyncWaitTest|SyncEventTest|WorkerThreadTest'
+tsan_suites+='|SyncThreadTest|SyncWaitTest|SyncEventTest|WorkerThreadTest|SocketTest'
 tsan_tests="^(${tsan_suites})\\."
 
 # The test programs whose tests carry the label: velmora_test writes each program's labels

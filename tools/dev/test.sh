@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the whole test suite.
+# Installs what is needed, builds, and runs the whole test suite: the Linux job, then the
+# Windows job (tools/dev/windows-test.sh: the Windows build under Wine). Each step prints how
+# long it took; the first failing job fails the run.
 set -euo pipefail
 # --help shows the comment above.
 if [[ "${1:-}" == "--help" ]]; then sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0; fi
 cd "$(dirname "$0")/../.."
-tools/dev/install-deps.sh
-tools/dev/build.sh default
+
+# Runs a step and says how long it took.
+timed() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  echo "test: $name took $((SECONDS - start)) s"
+  return "$status"
+}
+
+timed "install" tools/dev/install-deps.sh
+timed "build" tools/dev/build.sh default
 # The soak test runs for minutes and stands apart: ctest --preset default -L soak.
-ctest --preset default -LE soak -j "$(nproc)"
+timed "suite" ctest --preset default -LE soak -j "$(nproc)"
 # Every fuzz target for a bounded time; a finding fails the run.
-FUZZ_SECONDS="${FUZZ_SECONDS:-30}" tools/dev/fuzz.sh
+timed "fuzz" env FUZZ_SECONDS="${FUZZ_SECONDS:-30}" tools/dev/fuzz.sh
 # The unit suite under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded parts
 # under ThreadSanitizer; a report fails the run.
-tools/dev/sanitize.sh
+timed "sanitizers" tools/dev/sanitize.sh
+timed "Windows job" tools/dev/windows-test.sh

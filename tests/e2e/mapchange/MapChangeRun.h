@@ -50,6 +50,7 @@ class BackgroundProgram {
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
   bool Started() const { return m_started; }
+  int ProcessId() const { return m_process.ProcessId(); }
   std::string Output() const;
   // Waits up to the time; the exit code once the program has ended.
   std::optional<int> Wait(int timeoutMs);

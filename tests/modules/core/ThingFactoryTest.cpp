@@ -105,6 +105,30 @@ std::string Place(IThing* thing) {
   return std::to_string(x) + "," + std::to_string(y);
 }
 
+TEST_F(ThingFactoryTest, AThingKeepsOnlyTheHeadOfLargeBlocksThatItReads) {
+  const std::string context = PlaceData(3, 4, "name") + std::string(65000, 'c');
+  IThing* thing = factory_->CreatePrivateThing(5, 1, 0, context.data(),
+                                               static_cast<std::uint32_t>(context.size()));
+  ASSERT_NE(thing, nullptr);
+  thing->OnPublicContext(context.data(), static_cast<std::uint32_t>(context.size()));
+  const std::string walk = PlaceData(7, 8) + std::string(65000, 'w');
+  thing->OnMainAction(1, walk.data(), static_cast<std::uint32_t>(walk.size()));
+
+  EXPECT_EQ(PrivateContext(thing), context.substr(0, 40));
+  EXPECT_EQ(PublicContext(thing), context.substr(0, 40));
+  std::uint16_t messageId = 0;
+  std::uint32_t length = 0;
+  const std::uint8_t* const action = thing->GetLastMainAction(&messageId, &length);
+  EXPECT_EQ(Bytes(action, length), walk.substr(0, 8));
+  EXPECT_EQ(std::string(thing->GetName()), "name" + std::string(27, 'c'));
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  ASSERT_EQ(thing->GetMapPosition(&x, &y), 1);
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, 8);
+  thing->Release();
+}
+
 TEST_F(ThingFactoryTest, AThingStandsWhereItsContextAndItsWalksPutIt) {
   const std::string first = PlaceData(1040, 784, std::string("卫兵\0junk", 9));
   IThing* thing = factory_->CreatePublicThing(2, 0x100, 0, first.data(),

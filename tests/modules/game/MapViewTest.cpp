@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -152,6 +153,9 @@ TEST_F(MapViewTest, CentresTheViewAsFarAsTheMapReaches) {
       {{0, 0, 200, 100}, {120, 60}, {20, 10, 220, 110}},
       {{0, 0, 200, 100}, {1000, 1000}, {40, 20, 240, 120}},
       {{0, 0, 200, 100}, {-50, 90}, {0, 20, 200, 120}},
+      // Points at the ends of the 32-bit range, as a server may send them.
+      {{0, 0, 200, 100}, {INT32_MAX, INT32_MAX}, {40, 20, 240, 120}},
+      {{0, 0, 200, 100}, {INT32_MIN, INT32_MIN}, {0, 0, 200, 100}},
       // A view larger than the map stays at its top left corner.
       {{30, 40, 430, 340}, {120, 60}, {0, 0, 400, 300}},
   };

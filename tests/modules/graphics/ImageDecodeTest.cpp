@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -167,6 +168,32 @@ TEST(ImageDecodeTest, MalformedDataFailsAndLeavesTheBitmapAsItWas) {
   }
   BitmapPtr bitmap = CanvasLibrary::Get().NewBitmap();
   EXPECT_FALSE(bitmap->LoadFromMemory(nullptr, 100));
+}
+
+// A TGA of one colour in run-length packets of 128 pixels: a few bytes for a large picture.
+std::string OneColourRunLengthTga(int width, int height) {
+  std::string file = TgaFile(1, 1, 24, {Rgba{10, 20, 30}}, true);
+  PutU16(file, 12, static_cast<std::uint32_t>(width));
+  PutU16(file, 14, static_cast<std::uint32_t>(height));
+  file.resize(18);
+  const std::int64_t pixels = std::int64_t{width} * height;
+  for (std::int64_t done = 0; done < pixels; done += 128) {
+    file += static_cast<char>(0x80 | (std::min<std::int64_t>(pixels - done, 128) - 1));
+    file += std::string("\x1E\x14\x0A", 3);
+  }
+  return file;
+}
+
+TEST(ImageDecodeTest, PicturesBeyondTheLimitAreRefusedWhateverTheirData) {
+  BitmapPtr bitmap = CanvasLibrary::Get().NewBitmap();
+  // Sixteen million pixels is the most a picture may have.
+  ASSERT_TRUE(Load(*bitmap, OneColourRunLengthTga(4096, 4096)));
+  EXPECT_EQ(bitmap->GetWidth(), 4096);
+  EXPECT_EQ(bitmap->GetPixels()[4096 * 4096 - 1], Rgb565(10, 20, 30));
+  // Two megabytes of packets that would unfold to 67 million pixels.
+  EXPECT_FALSE(Load(*bitmap, OneColourRunLengthTga(8192, 8192)));
+  EXPECT_FALSE(Load(*bitmap, OneColourRunLengthTga(4096, 4097)));
+  EXPECT_EQ(bitmap->GetWidth(), 4096);
 }
 
 TEST(ImageDecodeTest, EveryCutOfAValidFileIsRefused) {

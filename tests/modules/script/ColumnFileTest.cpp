@@ -1,6 +1,7 @@
 // Column files (".cse") through the stand-in's LoadScript.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -157,6 +158,19 @@ TEST_F(ColumnFileTest, UnreadableFilesFailWithOneTraceLineNamingTheFile) {
     ASSERT_EQ(trace_.lines.size(), 1u);
     EXPECT_NE(trace_.lines[0].find(name), std::string::npos) << trace_.lines[0];
   }
+}
+
+TEST_F(ColumnFileTest, AFileLargerThanAnyScriptIsRefusedBeforeItIsRead) {
+  // A gigabyte that takes no room on disk.
+  WriteFile("Data/Scp/giant.cse", "id\n");
+  std::filesystem::resize_file(directory_ / "Data/Scp/giant.cse", std::uintmax_t{1} << 30);
+  RecordingSink sink;
+  EXPECT_EQ(manager_->LoadScript("Data\\Scp\\giant.cse", &sink), 0);
+  EXPECT_EQ(sink.loads, 0);
+  ASSERT_EQ(trace_.lines.size(), 1u);
+  EXPECT_NE(trace_.lines[0].find("giant.cse: the file is larger than any script may be"),
+            std::string::npos)
+      << trace_.lines[0];
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "platform/posix/RegularFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/LastError.h"
+#include "platform/posix/ErrnoMapping.h"
+
+namespace plat::posix {
+
+int OpenRegularFile(const char* path, int flags, struct stat* status) {
+  const int descriptor = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    // A link that O_NOFOLLOW refused, or a FIFO that nobody reads.
+    if (errno == ELOOP || errno == ENXIO) {
+      SetLastError(error::AccessDenied);
+    } else {
+      FailFromPathErrno(path);
+    }
+    return -1;
+  }
+  struct stat own{};
+  if (::fstat(descriptor, &own) != 0 || !S_ISREG(own.st_mode)) {
+    ::close(descriptor);
+    SetLastError(error::AccessDenied);
+    return -1;
+  }
+  // The flag only guarded the open: reads and writes of a regular file never wait anyway.
+  const int descriptorFlags = ::fcntl(descriptor, F_GETFL);
+  if (descriptorFlags >= 0) ::fcntl(descriptor, F_SETFL, descriptorFlags & ~O_NONBLOCK);
+  if (status != nullptr) *status = own;
+  return descriptor;
+}
+
+}  // namespace plat::posix
