@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interfaces/Script.h"
+#include "modules/ScriptUpdate/LargeBufferAllocator.h"
 #include "modules/ScriptUpdate/ScriptError.h"
 
 // The cells of one row, or the root's one table cell per row. An index outside the table
@@ -40,7 +41,7 @@ class CColumnFile {
   void LinkRows(const std::vector<int>& rowLengths);
 
   std::string m_text;
-  std::vector<ScriptCell> m_cells;
+  std::vector<ScriptCell, LargeBufferAllocator<ScriptCell>> m_cells;
   std::vector<CColumnTable> m_rows;
   std::vector<ScriptCell> m_rowCells;
   CColumnTable m_root{nullptr, 0};

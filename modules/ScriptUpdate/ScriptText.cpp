@@ -1,7 +1,9 @@
 #include "modules/ScriptUpdate/ScriptText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 int LineAt(std::string_view bytes, std::size_t offset) {
   const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(offset, bytes.size()));
@@ -12,6 +14,16 @@ std::optional<ScriptError> FindGbkError(std::string_view bytes) {
   const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   std::size_t i = 0;
   while (i < bytes.size()) {
+    // Eight ASCII bytes at a time while none has its top bit set or is NUL: most of a
+    // script file is digits, commas and markup.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080;
+    for (; i + 8 <= bytes.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & kTopBits) != 0 || ((word - kOnes) & ~word & kTopBits) != 0) break;
+    }
+    if (i >= bytes.size()) break;
     const unsigned char lead = byteAt(i);
     if (lead != 0 && lead < 0x80) {
       ++i;
