@@ -61,7 +61,8 @@ class CrashReportRunTest : public ::testing::Test {
   // Starts the game headless; it would quit by itself only after two minutes.
   bool StartGame(plat::ChildProcess& game) const {
     plat::StartOptions options;
-    options.workingDirectory = tree_.Path().c_str();
+    const std::string directory = tree_.PathText();
+    options.workingDirectory = directory.c_str();
     options.outputFile = output_.c_str();
     options.environment = {{"VELMORA_HEADLESS", "1"}, {"VELMORA_QUIT_AFTER_MS", "120000"}};
     const std::string commandLine =

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <thread>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/support/Wine.h"
+
+// After the platform's headers, whose names some of its macros would replace.
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace velmora::test {
 

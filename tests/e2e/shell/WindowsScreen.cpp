@@ -1,6 +1,8 @@
 #include "tests/e2e/shell/WindowsScreen.h"
 
 #include <windows.h>
+// The method's name, not the system's macro for FindWindowA.
+#undef FindWindow
 
 #include <vector>
 
