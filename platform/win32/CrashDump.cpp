@@ -19,7 +19,9 @@ namespace {
 static_assert(sizeof(CONTEXT) <= kThreadContextSize, "the context fits the crash context");
 
 // A report that hangs (a lock held by the faulting thread) must not keep the process alive.
-constexpr DWORD kReportTimeLimitMs = 20'000;
+// Writing the dump of every thread of the game takes well over a minute on a busy machine
+// under Wine, so the limit leaves it that time.
+constexpr DWORD kReportTimeLimitMs = 150'000;
 // Room for the report when the stack overflowed.
 constexpr ULONG kReportStackBytes = 64 * 1024;
 

@@ -1,9 +1,11 @@
-// The running game crashed from outside by a fatal signal: the crash-dump component leaves
+// The running game crashed from outside by a real fault: the crash-dump component leaves
 // Report.dmp and Errorlog.txt, the settings start the reporter with the crash summary, and a
 // debugger opens the dump.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,19 @@ using velmora::test::ReadFileBytes;
 // Region and world texts that a carelessly built command line would split into more words.
 constexpr const char* kRegion = "东 \"一\" 区";
 constexpr const char* kWorld = "世界\\";
+#if defined(_WIN32)
+// An access violation: the process ends with its code.
+constexpr std::uint32_t kFaultCode = 0xC0000005;
+constexpr int kFaultExitCode = static_cast<int>(kFaultCode);
+constexpr const char* kFaultLine = "Signal: 3221225477 AccessViolation\r\n";
+constexpr const char* kStopReason = "stop reason = Exception 0xc0000005";
+#else
+constexpr std::uint32_t kFaultCode = SIGSEGV;
+constexpr int kFaultExitCode = 128 + SIGSEGV;
+constexpr const char* kFaultLine = "Signal: 11 SIGSEGV\r\n";
+constexpr const char* kStopReason = "stop reason = signal SIGSEGV";
+#endif
+
 // The last trace line of InitGame; the server name is passed right after it.
 constexpr const char* kLastStartLine = "finish orbitaccount client Create";
 
@@ -46,7 +61,8 @@ class CrashReportRunTest : public ::testing::Test {
   // Starts the game headless; it would quit by itself only after two minutes.
   bool StartGame(plat::ChildProcess& game) const {
     plat::StartOptions options;
-    options.workingDirectory = tree_.Path().c_str();
+    const std::string directory = tree_.PathText();
+    options.workingDirectory = directory.c_str();
     options.outputFile = output_.c_str();
     options.environment = {{"VELMORA_HEADLESS", "1"}, {"VELMORA_QUIT_AFTER_MS", "120000"}};
     const std::string commandLine =
@@ -71,29 +87,29 @@ class CrashReportRunTest : public ::testing::Test {
   std::string output_ = velmora::test::FreshOutputPath();
 };
 
-TEST_F(CrashReportRunTest, FatalSignalLeavesDumpErrorLogAndReporterCommandLine) {
+TEST_F(CrashReportRunTest, FaultLeavesDumpErrorLogAndReporterCommandLine) {
   plat::ChildProcess game;
   ASSERT_TRUE(StartGame(game));
   if (!WaitUntilStarted(game)) {
     game.Terminate();
     FAIL() << "the game did not start: " << ReadFileBytes(output_);
   }
-  const auto kill =
-      velmora::test::RunProgram({"kill", "-SEGV", std::to_string(game.ProcessId())}, {});
-  ASSERT_EQ(kill.exitCode, 0) << kill.output;
+  const std::string fault = velmora::test::FaultProcess(game.ProcessId());
+  ASSERT_TRUE(fault.empty()) << fault;
   int exitCode = 0;
-  ASSERT_TRUE(game.Wait(60000, exitCode));
-  EXPECT_EQ(exitCode, 128 + SIGSEGV) << ReadFileBytes(output_);
+  // Writing the dump of every thread takes a while under Wine.
+  ASSERT_TRUE(game.Wait(180000, exitCode));
+  EXPECT_EQ(exitCode, kFaultExitCode) << ReadFileBytes(output_);
 
   std::string failure;
   const auto dump = velmora::test::ReadMinidump(tree_ / "Report.dmp", failure);
   ASSERT_TRUE(dump.has_value()) << failure;
-  EXPECT_EQ(dump->exceptionCode, static_cast<std::uint32_t>(SIGSEGV));
-  EXPECT_EQ(dump->exceptionThreadId, dump->threadId);
+  EXPECT_EQ(dump->exceptionCode, kFaultCode);
+  EXPECT_NE(dump->exceptionThreadId, 0u);
 
   const std::string serverName = std::string(kRegion) + " " + kWorld;
   const std::string log = ReadFileBytes(tree_ / "Errorlog.txt");
-  EXPECT_NE(log.find("Signal: 11 SIGSEGV\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(kFaultLine), std::string::npos) << log;
   EXPECT_NE(log.find("Info: " + serverName + "\r\n"), std::string::npos) << log;
 
   // The reporter got two arguments: the executable's name and the whole summary.
@@ -104,13 +120,26 @@ TEST_F(CrashReportRunTest, FatalSignalLeavesDumpErrorLogAndReporterCommandLine) 
   ASSERT_EQ(words.size(), 3u) << record;
   EXPECT_EQ(words[0], "Report.dll");
   EXPECT_EQ(words[1], "VelmoraGame.exe");
-  EXPECT_NE(words[2].find(" 0011 "), std::string::npos) << words[2];
+  char number[8];
+  std::snprintf(number, sizeof number, " %04d ", static_cast<std::uint16_t>(kFaultCode));
+  EXPECT_NE(words[2].find(number), std::string::npos) << words[2];
   EXPECT_NE(words[2].find(" " + serverName), std::string::npos) << words[2];
 
   const auto report = velmora::test::LldbThreadReport(tree_ / "Report.dmp");
   if (!report) GTEST_SKIP() << "lldb is not installed; the dump was not opened by a debugger";
-  EXPECT_NE(report->find("thread #1"), std::string::npos) << *report;
-  EXPECT_NE(report->find("stop reason = signal SIGSEGV"), std::string::npos) << *report;
+  // The thread that stopped at the fault is the one the dump names (lldb gives Linux thread
+  // ids in decimal, others in hexadecimal).
+  const std::size_t stop = report->find(kStopReason);
+  ASSERT_NE(stop, std::string::npos) << *report;
+  const std::size_t lineStart = report->rfind('\n', stop) + 1;
+  const std::string stopLine = report->substr(lineStart, stop - lineStart);
+  char decimal[32];
+  char hexadecimal[32];
+  std::snprintf(decimal, sizeof decimal, "tid = %u,", dump->exceptionThreadId);
+  std::snprintf(hexadecimal, sizeof hexadecimal, "tid = 0x%04x,", dump->exceptionThreadId);
+  EXPECT_TRUE(stopLine.find(decimal) != std::string::npos ||
+              stopLine.find(hexadecimal) != std::string::npos)
+      << decimal << "\n" << *report;
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 #include "tests/support/TestDirectory.h"
 #include "tests/support/Wine.h"
 
+// After the platform's headers, whose names some of its macros would replace.
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace velmora::test {
 
 namespace {
@@ -157,6 +162,25 @@ std::optional<std::string> LldbThreadReport(const std::filesystem::path& dump) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return ReadFileBytes(output);
+}
+
+std::string FaultProcess(int processId) {
+#if defined(_WIN32)
+  const HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
+                                         PROCESS_VM_OPERATION | PROCESS_VM_READ |
+                                         PROCESS_VM_WRITE,
+                                     FALSE, static_cast<DWORD>(processId));
+  if (process == nullptr) return "OpenProcess failed: " + std::to_string(GetLastError());
+  const HANDLE thread = CreateRemoteThread(process, nullptr, 0, nullptr, nullptr, 0, nullptr);
+  const DWORD error = GetLastError();
+  CloseHandle(process);
+  if (thread == nullptr) return "CreateRemoteThread failed: " + std::to_string(error);
+  CloseHandle(thread);
+  return {};
+#else
+  const auto kill = RunProgram({"kill", "-SEGV", std::to_string(processId)}, {});
+  return kill.exitCode == 0 ? std::string() : kill.output;
+#endif
 }
 
 std::string WaitForLines(const std::filesystem::path& path) {

@@ -35,6 +35,11 @@ std::optional<MinidumpSummary> ReadMinidump(const std::filesystem::path& path,
 // "thread list" and "bt" of lldb on the dump; nullopt when lldb cannot be run here.
 std::optional<std::string> LldbThreadReport(const std::filesystem::path& dump);
 
+// Makes the running process fault as it would by a fault of its own: SIGSEGV on Linux, an
+// access violation (a thread of its own started at address 0) on Windows. Empty when done,
+// else what failed.
+std::string FaultProcess(int processId);
+
 // Waits (up to half a minute) until the file exists and holds a whole line, as a program
 // started without waiting leaves it; returns its content, empty when it never came.
 std::string WaitForLines(const std::filesystem::path& path);

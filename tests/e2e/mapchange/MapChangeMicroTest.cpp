@@ -11,6 +11,9 @@
 
 #include "tests/e2e/mapchange/MapChangeRun.h"
 #include "tests/e2e/shell/XvfbDisplay.h"
+#if defined(_WIN32)
+#include "tests/e2e/shell/WindowsScreen.h"
+#endif
 #include "tests/support/ProgramRun.h"
 
 namespace mapchange_e2e {
@@ -33,8 +36,17 @@ constexpr int kD = 11;
 constexpr int kStartMs = 90000;
 constexpr int kStepMs = 60000;
 
+#if defined(_WIN32)
+// The Windows game draws on the screen of the session the test runs in (under Wine the X
+// display of the Wine session).
+using GameScreen = shell_e2e::WindowsScreen;
+#else
+// The game on an Xvfb screen of the test's own.
+using GameScreen = shell_e2e::XvfbDisplay;
+#endif
+
 // The game area as the screen shows it, 0x00RRGGBB a pixel.
-std::vector<std::uint32_t> GameArea(const shell_e2e::XvfbDisplay& display) {
+std::vector<std::uint32_t> GameArea(const GameScreen& display) {
   const auto window = display.FindWindow("Velmora");
   const shell_e2e::XvfbDisplay::Picture screen = display.Screenshot();
   std::vector<std::uint32_t> pixels;
@@ -52,7 +64,7 @@ std::vector<std::uint32_t> GameArea(const shell_e2e::XvfbDisplay& display) {
 
 // The game area once the frames shown have settled on a drawn picture (more than one colour,
 // the same twice in a row); empty when they do not.
-std::vector<std::uint32_t> SettledGameArea(const shell_e2e::XvfbDisplay& display) {
+std::vector<std::uint32_t> SettledGameArea(const GameScreen& display) {
   std::vector<std::uint32_t> previous;
   std::vector<std::uint32_t> current;
   WaitUntil(
@@ -75,28 +87,28 @@ std::size_t DifferingPixels(const std::vector<std::uint32_t>& a,
 }
 
 TEST(MapChangeMicroTest, TheMissingFilesArriveTheServerIsAnsweredAndTheNewMapIsDrawn) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "the game runs on an Xvfb screen of the test's own, which a Windows program "
-                  "cannot start";
-#endif
   MicroClientTrees trees;
   ResourceServer resources(trees.Server());
-  ASSERT_NE(resources.Port(), 0) << resources.Output();
+  ASSERT_NE(PortOf(resources), 0) << resources.Output();
   DevServer server(trees.Server(),
                    {"--map", std::to_string(kMissingMap), "--x", std::to_string(kMissingX),
                     "--y", std::to_string(kMissingY), "--a", std::to_string(kA), "--c",
                     std::to_string(kC), "--d", std::to_string(kD), "--announce-after-ms",
                     "15000", "--run-ms", "30000", "--accept-timeout-ms", "120000"});
   ASSERT_NE(server.Port(), 0);
-  trees.Configure(server.Port(), resources.Port());
+  trees.Configure(server.Port(), PortOf(resources));
 
-  shell_e2e::XvfbDisplay display("1280x1024x24");
+  std::vector<std::pair<std::string, std::string>> environment = {
+      {"VELMORA_HEADLESS", ""}, {"VELMORA_QUIT_AFTER_MS", "240000"}};
+#if defined(_WIN32)
+  const GameScreen display;
+#else
+  const GameScreen display("1280x1024x24");
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  environment.emplace_back("DISPLAY", display.Name());
+#endif
   BackgroundProgram game({(trees.Client() / "VelmoraGame.exe").string(), "-q", "123"},
-                         trees.Client().string(),
-                         {{"DISPLAY", display.Name()},
-                          {"VELMORA_HEADLESS", ""},
-                          {"VELMORA_QUIT_AFTER_MS", "240000"}});
+                         trees.Client().string(), environment);
   ASSERT_TRUE(game.Started());
   const auto trace = [&] { return ReadFileBytes(trees.Client() / "Log" / "trace.txt"); };
   const std::string loadTime = Utf8(u8"载入地图耗时");

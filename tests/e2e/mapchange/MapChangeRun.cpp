@@ -85,21 +85,14 @@ std::optional<int> BackgroundProgram::Wait(int timeoutMs) {
   return exitCode;
 }
 
-ResourceServer::ResourceServer(const fs::path& directory)
-    : m_program({"python3", VELMORA_SOURCE_DIR "/tools/resserver/serve.py", "--port", "0",
-                 "--directory", directory.string()},
-                directory.string()) {
-  constexpr std::string_view kBanner = "serving http://127.0.0.1:";
-  WaitUntil(
-      [&] {
-        const std::string output = m_program.Output();
-        const std::size_t at = output.find(kBanner);
-        if (at == std::string::npos || output.find('\n', at) == std::string::npos) return false;
-        const char* const first = output.data() + at + kBanner.size();
-        std::from_chars(first, output.data() + output.size(), m_port);
-        return true;
-      },
-      kServerStartMs);
+std::uint16_t PortOf(const ResourceServer& server) {
+  const std::string& address = server.Address();
+  std::uint16_t port = 0;
+  const std::size_t colon = address.rfind(':');
+  if (colon != std::string::npos) {
+    std::from_chars(address.data() + colon + 1, address.data() + address.size(), port);
+  }
+  return port;
 }
 
 DevServer::DevServer(const fs::path& directory, const std::vector<std::string>& options)

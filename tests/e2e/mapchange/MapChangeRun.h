@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Processes.h"
+#include "tests/support/ResourceServer.h"
 #include "tests/support/TestDirectory.h"
 
 namespace mapchange_e2e {
@@ -62,18 +63,9 @@ class BackgroundProgram {
   bool m_ended = false;
 };
 
-// tools/resserver/serve.py over the server tree on a port of its choice.
-class ResourceServer {
- public:
-  explicit ResourceServer(const std::filesystem::path& directory);
-  // 0 when it did not come up.
-  std::uint16_t Port() const { return m_port; }
-  std::string Output() const { return m_program.Output(); }
-
- private:
-  BackgroundProgram m_program;
-  std::uint16_t m_port = 0;
-};
+using velmora::test::ResourceServer;
+// The resource server's port; 0 when it did not come up.
+std::uint16_t PortOf(const ResourceServer& server);
 
 // The development game server with the options given, logging to a file of its own.
 class DevServer {

@@ -69,7 +69,7 @@ TEST(MapChangeTimeoutTest, WithoutTheResourceServerTheClientLeavesAfterItsWaitAn
 TEST(MapChangeTimeoutTest, AFileTheResourceServerCannotDeliverEndsTheGameAfterTheAnnouncement) {
   MicroClientTrees trees;
   ResourceServer resources(trees.Server());
-  ASSERT_NE(resources.Port(), 0) << resources.Output();
+  ASSERT_NE(PortOf(resources), 0) << resources.Output();
   // Listed in the server's index, gone from its tree: every download of it fails.
   std::filesystem::remove(trees.Server() / "Data/map/changan.mai");
   DevServer server(trees.Server(), {"--map", std::to_string(kMissingMap), "--x",
@@ -77,7 +77,7 @@ TEST(MapChangeTimeoutTest, AFileTheResourceServerCannotDeliverEndsTheGameAfterTh
                                     "--a", "7", "--announce-after-ms", "10000",
                                     "--accept-timeout-ms", "120000"});
   ASSERT_NE(server.Port(), 0);
-  trees.Configure(server.Port(), resources.Port());
+  trees.Configure(server.Port(), PortOf(resources));
 
   const velmora::test::ProgramResult result = RunMicroClient(trees);
   server.Wait(20000);

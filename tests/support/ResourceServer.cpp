@@ -1,4 +1,4 @@
-#include "tests/modules/download/ResourceServer.h"
+#include "tests/support/ResourceServer.h"
 
 #include <chrono>
 #include <fstream>
