@@ -145,13 +145,10 @@ bool CNetworkLink::ReceiveMessage(ReceivedMessage& message) {
   if (!m_connection.ReceiveAll(prefix.data(), prefix.size())) return false;
   const std::uint32_t length = ReadU32(prefix.data());
   if (length < net_frame::HeaderSize || length > net_frame::MaxMessageLength) {
-    // The stream cannot be followed any further.
-    {
-      std::lock_guard lock(m_lock);
-      m_notes.refusedFrame = true;
-      m_notes.refusedFrameLength = length;
-    }
-    m_connection.Shutdown();
+    // The stream cannot be followed any further: the connection ends.
+    std::lock_guard lock(m_lock);
+    m_notes.refusedFrame = true;
+    m_notes.refusedFrameLength = length;
     return false;
   }
   std::vector<std::uint8_t> bytes(length);
@@ -178,15 +175,17 @@ bool CNetworkLink::WaitForIncomingRoom(std::size_t bytes) {
 }
 
 void CNetworkLink::LoseConnection() {
-  m_connection.Shutdown();
-  std::lock_guard lock(m_lock);
-  if (!m_lostNoted) {
-    m_lostNoted = true;
-    m_notes.connectionLost = true;
+  {
+    std::lock_guard lock(m_lock);
+    if (!m_lostNoted) {
+      m_lostNoted = true;
+      m_notes.connectionLost = true;
+    }
+    // Nothing queued can go out any more.
+    m_outgoing.clear();
+    m_outgoingBytes = 0;
   }
-  // Nothing queued can go out any more.
-  m_outgoing.clear();
-  m_outgoingBytes = 0;
+  m_connection.Shutdown();
 }
 
 void CNetworkLink::WriteNotes() {

@@ -2,6 +2,7 @@
 // delivery through the input controller on the main thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -73,6 +74,17 @@ class NetworkLinkTest : public ::testing::Test {
     // The link lives in the game module's library, which goes with the test.
     g.m_pNetLink = nullptr;
     g.m_pActor = nullptr;
+  }
+
+  // Ends frames until the trace has a line with the text: the link's threads leave their
+  // notes to the main thread.
+  bool PumpUntilLine(const RecordingTrace& trace, const std::string& text) {
+    return WaitFor([&] {
+      m_controller->SetPumpingMessages(0);
+      return std::any_of(trace.lines.begin(), trace.lines.end(), [&](const TraceEntry& line) {
+        return line.text.find(text) != std::string::npos;
+      });
+    });
   }
 
   // Ends frames until the receiver has what it waits for.
@@ -191,7 +203,7 @@ TEST_F(NetworkLinkTest, AServerThatReadsNothingNeitherBlocksTheSenderNorFillsIts
   }));
   EXPECT_GT(refused, 0);
   EXPECT_EQ(g.m_pNetLink->Send(message.data(), 10), 0);
-  m_controller->SetPumpingMessages(0);
+  ASSERT_TRUE(PumpUntilLine(trace, "connection to the game server lost"));
   m_controller->SetPumpingMessages(0);
   EXPECT_EQ(LinesWith(trace, "outgoing queue full"), 1u);
   EXPECT_EQ(LinesWith(trace, "connection to the game server lost"), 1u);
@@ -227,8 +239,8 @@ TEST_F(NetworkLinkTest, ARefusedFrameAndTheLossItCausesWriteOneLineEach) {
   ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() != 0; }));
   const std::string broken = U32(70000) + std::string(100, 'b');
   ASSERT_TRUE(m_peer.SendAll(broken.data(), broken.size()));
-  ASSERT_TRUE(WaitFor([] { return g.m_pNetLink->GetConnection()->IsConnected() == 0; }));
-  for (int frame = 0; frame < 3; ++frame) m_controller->SetPumpingMessages(0);
+  ASSERT_TRUE(PumpUntilLine(trace, "connection to the game server lost"));
+  m_controller->SetPumpingMessages(0);
   EXPECT_EQ(LinesWith(trace, "refused a frame of 70000 bytes"), 1u);
   EXPECT_EQ(LinesWith(trace, "connection to the game server lost"), 1u);
 }
