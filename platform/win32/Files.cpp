@@ -191,8 +191,9 @@ bool ReadWholeFile(const char* path, std::uint64_t maxBytes, std::string& bytes)
                                              true);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file, &size) || static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
-    const DWORD code = size.QuadPart < 0 ? ::GetLastError() : ERROR_FILE_TOO_LARGE;
+  const bool sized = ::GetFileSizeEx(file, &size) != FALSE;
+  if (!sized || static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+    const DWORD code = sized ? ERROR_FILE_TOO_LARGE : ::GetLastError();
     ::CloseHandle(file);
     return win32::Fail(code);
   }
