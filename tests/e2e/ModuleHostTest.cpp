@@ -14,8 +14,12 @@ using velmora::test::ProgramOptions;
 using velmora::test::ProgramResult;
 using velmora::test::ReadFileBytes;
 
-// -3 as the process's exit status.
+// -3 as the process's exit status: the whole code on Windows, its low byte on Linux.
+#if defined(_WIN32)
+constexpr int kInitGameFailed = -3;
+#else
 constexpr int kInitGameFailed = 253;
+#endif
 
 class ModuleHostRunTest : public ::testing::Test {
  protected:

@@ -58,7 +58,11 @@ TEST_F(GameRunTest, PlatformLaunchStartsRunsAndShutsDownNormally) {
   EXPECT_NE(result.output.find("InitGameStart\r\n"), std::string::npos) << result.output;
   const std::string trace = Trace();
   EXPECT_NE(trace.find("******BEGIN TRACE SYSTEM INFO******"), std::string::npos);
+#if defined(_WIN32)
+  EXPECT_NE(trace.find(Utf8(u8"操作系统 : Windows")), std::string::npos);
+#else
   EXPECT_NE(trace.find(Utf8(u8"操作系统 : Linux")), std::string::npos);
+#endif
   EXPECT_NE(trace.find("******END TRACE SYSTEM INFO******"), std::string::npos);
 }
 
@@ -203,6 +207,9 @@ TEST_F(GameRunTest, TheLoginSecretsReachNoFileAndNoOutput) {
 }
 
 TEST_F(GameRunTest, AWorkingDirectoryThatCannotBeWrittenLeavesTheTraceOnStandardError) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a directory is read-only through its permissions on Linux only";
+#endif
   // The install tree itself, with its data, made read-only.
   const fs::path directory = tree_.Path();
   fs::permissions(directory, fs::perms::owner_write | fs::perms::group_write |

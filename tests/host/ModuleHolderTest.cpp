@@ -10,6 +10,7 @@
 #include "platform/Environment.h"
 #include "platform/LastError.h"
 #include "platform/Modules.h"
+#include "platform/Text.h"
 #include "tests/support/TestDirectory.h"
 
 namespace {
@@ -44,11 +45,12 @@ std::string Box(const std::string& caption, const std::string& text) {
   return "messagebox: " + caption + " | " + text + "\n";
 }
 
-// The system's own words for a failure code as the box line shows them, its line end as "\\n"
-// (Wine words them differently from Windows).
+// The system's own words for a failure code as the box line shows them: in the program's code
+// page (GBK on a Chinese system), as UTF-8, its line end as "\\n" (Wine words them
+// differently from Windows).
 std::string SystemTextInBox(std::uint32_t code) {
   std::string shown;
-  for (const char c : plat::SystemErrorText(code)) {
+  for (const char c : plat::GbkToUtf8(plat::SystemErrorText(code))) {
     if (c == '\n') {
       shown += "\\n";
     } else if (c != '\r') {

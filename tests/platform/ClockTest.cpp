@@ -14,7 +14,14 @@ TEST(ClockTest, CountersAdvanceAtLeastAsLongAsASleep) {
   plat::SleepMs(30);
   const std::uint32_t ticks = plat::TickCount() - tickBefore;
   const std::int64_t counts = plat::PerformanceCounter() - counterBefore;
-  EXPECT_GE(ticks, 30u);
+#if defined(_WIN32)
+  // The system's tick advances in steps of its timer (10 to 16 ms): a sleep may end before
+  // the step that completes it is counted.
+  constexpr std::uint32_t kTickStepMs = 16;
+#else
+  constexpr std::uint32_t kTickStepMs = 0;
+#endif
+  EXPECT_GE(ticks + kTickStepMs, 30u);
   EXPECT_GE(counts * 1000 / plat::PerformanceFrequency(), 30);
 }
 

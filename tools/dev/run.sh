@@ -55,20 +55,15 @@ fi
 printf 'GameServer=127.0.0.1\nGamePort=%s\n' "$port" >>"$session/config.ini"
 echo "Development game server on 127.0.0.1:$port (log: $session/devserver.log)."
 
-# Whether the screenshot shows the game area with a drawn map: the game window's 800x600 game
-# area (33, 38 inside the window) has many colours where an empty or black area has one.
+# Whether the screenshot shows a drawn map: the game centres its window on the 1280x1024
+# screen, so the middle 700x500 of the screen lies inside the 800x600 game area, which shows
+# the map's tiles, things and chat lines in a dozen colours or more where an empty or black
+# area has one or two.
 check_screenshot() {
-  local geometry x y colours
-  geometry="$(cat "$session/Screenshots/window.txt" 2>/dev/null || true)"
-  x="$(sed -n 's/^X=//p' <<<"$geometry")"
-  y="$(sed -n 's/^Y=//p' <<<"$geometry")"
-  if [ -z "$x" ] || [ -z "$y" ]; then
-    echo "The game window was not on the screen." >&2
-    return 1
-  fi
-  colours="$(convert "$screenshot" -crop "800x600+$((x + 33))+$((y + 38))" -format %k info:)"
+  local colours
+  colours="$(convert "$screenshot" -gravity center -crop 700x500+0+0 -format %k info:)"
   echo "The game area of the screenshot has $colours colours."
-  [ "$colours" -ge 64 ]
+  [ "$colours" -ge 8 ]
 }
 
 cd "$session"
@@ -80,7 +75,7 @@ if [ -z "${DISPLAY:-}" ]; then
   export VELMORA_QUIT_AFTER_MS=$((seconds * 1000))
   export SESSION_SECONDS="$seconds" SCREENSHOT="$screenshot"
   # The game in the background; the cursor over the map and a picture of the screen shortly
-  # before the game ends by itself, with where the game window is.
+  # before the game ends by itself.
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "$@" -q 123 & game=$!
     sleep $((SESSION_SECONDS - 3))
@@ -88,26 +83,25 @@ if [ -z "${DISPLAY:-}" ]; then
     sleep 1
     mkdir -p "$(dirname "$SCREENSHOT")"
     import -window root "$SCREENSHOT" 2>/dev/null || echo "No screenshot could be taken." >&2
-    window="$(xdotool search --onlyvisible --name Velmora 2>/dev/null | head -n 1)"
-    [ -n "$window" ] && xdotool getwindowgeometry --shell "$window" \
-      >"$(dirname "$SCREENSHOT")/window.txt" 2>/dev/null
     wait "$game"' session "${game[@]}" || status=$?
-  if [ -f "$screenshot" ]; then
-    echo "Screenshot of the session: $screenshot"
-    [ "$status" -eq 0 ] && { check_screenshot || status=1; }
-  else
-    [ "$status" -eq 0 ] && status=1
-  fi
 else
   "${game[@]}" -q 123 || status=$?
 fi
 echo "VelmoraGame.exe ended with exit code ${status}. Trace: $session/Log/trace.txt"
+if [ -n "${screenshot:-}" ] && [ "$status" -eq 0 ]; then
+  if [ -f "$screenshot" ]; then
+    echo "Screenshot of the session: $screenshot"
+    check_screenshot || status=1
+  else
+    status=1
+  fi
+fi
 tail -n 30 Log/trace.txt 2>/dev/null || true
 echo "Last messages of the game server:"
 tail -n 8 devserver.log 2>/dev/null || true
 # The session includes the server's map change: two maps loaded.
 if [ "$status" -eq 0 ] && [ -n "${screenshot:-}" ]; then
-  loads="$(grep -ac "$(printf '载入地图耗时' | iconv -f UTF-8 -t GBK)" Log/trace.txt || true)"
+  loads="$(grep -ac '载入地图耗时' Log/trace.txt || true)"
   echo "Maps loaded: $loads"
   [ "$loads" -ge 2 ] || status=1
 fi

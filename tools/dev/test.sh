@@ -25,4 +25,6 @@ timed "fuzz" env FUZZ_SECONDS="${FUZZ_SECONDS:-30}" tools/dev/fuzz.sh
 # The unit suite under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded parts
 # under ThreadSanitizer; a report fails the run.
 timed "sanitizers" tools/dev/sanitize.sh
-timed "Windows job" tools/dev/windows-test.sh
+# The 32-bit Windows build (libraries and build, about 14 minutes more) does not fit the CI
+# budget beside the rest: tools/dev/windows-test.sh alone builds and checks it.
+timed "Windows job" env VELMORA_WINDOWS_X86=0 tools/dev/windows-test.sh

@@ -115,6 +115,8 @@ headless_start() {
 }
 timed "headless start under Wine" headless_start || failed=1
 
-# The sample session of run.sh played by the Windows build, on a virtual display of its own.
+# The sample session of run.sh played by the Windows build, on a virtual display of its own:
+# the Wine processes of the steps before have ended, so that it starts on that display.
+/usr/lib/wine/wineserver -w 2>/dev/null || true
 timed "sample session under Wine" env -u DISPLAY tools/dev/run.sh --windows || failed=1
 exit "$failed"
