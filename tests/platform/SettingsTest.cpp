@@ -239,8 +239,11 @@ TEST_F(SettingsTest, GarbageFilesReadAsDefaultsAndKeepTheirBytes) {
 }
 
 TEST_F(SettingsTest, ChineseNamesMatchOnlyTheSameCharacters) {
-  if (velmora::test::RunningUnderWine()) {
-    GTEST_SKIP() << "Wine compares the names in its own code page, not GBK, unless a Chinese locale is installed";
+  // Windows compares the names in the system's code page; the game's files are GBK.
+  const unsigned codePage = velmora::test::WindowsCodePage();
+  if (codePage != 0 && codePage != 936) {
+    GTEST_SKIP() << "the system's code page is " << codePage
+                 << ", not GBK (936): run Wine with a zh_CN.GBK locale";
   }
   // Two characters with the same first byte whose second bytes look like 'A' and 'a'.
   dir_.Write("names.ini", "[\x81\x41]\n\x81\x41=upper\n[\x81\x61]\n\x81\x61=lower\n");

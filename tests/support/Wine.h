@@ -21,6 +21,18 @@ inline bool RunningUnderWine() {
   return underWine;
 }
 
+// The Windows system's code page for text in bytes (GetACP), or 0 where there is no Windows.
+inline unsigned WindowsCodePage() {
+  const auto systemRoot = plat::GetEnvironment("SystemRoot");
+  if (!systemRoot.has_value()) return 0;
+  const plat::ModuleHandle kernel =
+      plat::LoadModule((*systemRoot + "\\system32\\kernel32.dll").c_str());
+  if (kernel == nullptr) return 0;
+  using CodePageFunction = unsigned (*)();
+  const auto getCodePage = reinterpret_cast<CodePageFunction>(plat::FindExport(kernel, "GetACP"));
+  return getCodePage != nullptr ? getCodePage() : 0;
+}
+
 // The path as a program of the host system takes it: under Wine, where the tests also start
 // Linux programs (Python, lldb), drive Z: is the Linux root. Elsewhere the path as it is.
 inline std::string HostPath(const std::filesystem::path& path) {
