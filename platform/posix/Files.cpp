@@ -294,27 +294,9 @@ bool ReadWholeFile(const char* path, std::uint64_t maxBytes, std::string& bytes)
     SetLastError(error::FileTooLarge);
     return false;
   }
-  // What the file held when it was opened: a writer that adds to it meanwhile adds nothing.
-  // One byte more room, so that a parser that ends the text with a terminator does not move
-  // a large file.
-  bytes.reserve(static_cast<std::size_t>(size) + 1);
-  bytes.resize(static_cast<std::size_t>(size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      posix::FailFromErrno();
-      ::close(descriptor);
-      bytes.clear();
-      return false;
-    }
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  bytes.resize(done);
+  const bool read = posix::ReadOpenFile(descriptor, static_cast<std::size_t>(size), bytes);
   ::close(descriptor);
-  return true;
+  return read;
 }
 
 FilePtr CreateFreshFile(const char* path) {

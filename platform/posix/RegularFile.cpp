@@ -34,4 +34,25 @@ int OpenRegularFile(const char* path, int flags, struct stat* status) {
   return descriptor;
 }
 
+bool ReadOpenFile(int descriptor, std::size_t size, std::string& bytes) {
+  // One byte more room, so that a parser that ends the text with a terminator does not move
+  // a large file.
+  bytes.reserve(size + 1);
+  bytes.resize(size);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      FailFromErrno();
+      bytes.clear();
+      return false;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return true;
+}
+
 }  // namespace plat::posix

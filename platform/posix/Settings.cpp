@@ -302,15 +302,8 @@ class SettingsFiles {
       return file;
     }
     std::string bytes;
-    char chunk[8192];
-    for (;;) {
-      const ssize_t got = ::read(descriptor, chunk, sizeof(chunk));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) file.failure = posix::ErrnoToError(errno);
-      if (got <= 0) break;
-      bytes.append(chunk, static_cast<std::size_t>(got));
-      // A file that grows while it is read is cut at the limit.
-      if (bytes.size() > kMaxSettingsFileBytes) break;
+    if (!posix::ReadOpenFile(descriptor, static_cast<std::size_t>(status.st_size), bytes)) {
+      file.failure = LastError();
     }
     ::close(descriptor);
     if (file.failure == error::Success) file.text = std::make_shared<const ProfileText>(bytes);
