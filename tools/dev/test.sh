@@ -7,14 +7,7 @@ set -euo pipefail
 if [[ "${1:-}" == "--help" ]]; then sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0; fi
 cd "$(dirname "$0")/../.."
 
-# Runs a step and says how long it took.
-timed() {
-  local name=$1 start=$SECONDS status=0
-  shift
-  "$@" || status=$?
-  echo "test: $name took $((SECONDS - start)) s"
-  return "$status"
-}
+source tools/dev/timed.sh
 
 timed "install" tools/dev/install-deps.sh
 timed "build" tools/dev/build.sh default

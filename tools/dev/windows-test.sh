@@ -16,14 +16,7 @@ if [[ "${1:-}" == "--help" ]]; then sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"
 cd "$(dirname "$0")/../.."
 source_dir="$PWD"
 
-# Runs a step and says how long it took.
-timed() {
-  local name=$1 start=$SECONDS status=0
-  shift
-  "$@" || status=$?
-  echo "windows-test: $name took $((SECONDS - start)) s"
-  return "$status"
-}
+source tools/dev/timed.sh
 
 build_x86="${VELMORA_WINDOWS_X86:-1}"
 packages=(
