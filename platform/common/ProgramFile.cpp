@@ -6,15 +6,13 @@
 #include "platform/Modules.h"
 #include "platform/common/ProcessList.h"
 #include "platform/common/SystemPaths.h"
+#include "platform/common/WindowsPathText.h"
 
 namespace plat::detail {
 namespace {
 
 bool HasDirectory(std::string_view name) {
-  const bool driveLetter =
-      name.size() >= 2 && name[1] == ':' &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-  return driveLetter || name.find_first_of("\\/") != std::string_view::npos;
+  return HasDriveLetter(name) || name.find_first_of("\\/") != std::string_view::npos;
 }
 
 // The names to try for a program: as written, then with ".exe" when it has no extension.
