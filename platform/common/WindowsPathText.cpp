@@ -1,6 +1,7 @@
 #include "platform/common/WindowsPathText.h"
 
 #include "platform/Environment.h"
+#include "platform/common/TextBytes.h"
 
 namespace plat::detail {
 
@@ -10,9 +11,7 @@ bool HasDriveLetter(std::string_view path) {
 }
 
 std::optional<std::string> MappedDriveDirectory(char letter) {
-  const char upper =
-      static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
-  const std::string variable = std::string("VELMORA_DRIVE_") + upper;
+  const std::string variable = std::string("VELMORA_DRIVE_") + UpperAscii(letter);
   auto directory = GetEnvironment(variable.c_str());
   if (!directory.has_value() || directory->empty()) return std::nullopt;
   return directory;

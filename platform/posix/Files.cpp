@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/LastError.h"
+#include "platform/common/TextBytes.h"
 #include "platform/common/WindowsPathText.h"
 #include "platform/posix/ErrnoMapping.h"
 #include "platform/posix/RegularFile.h"
@@ -21,8 +22,7 @@ namespace {
 
 using detail::HasDriveLetter;
 using detail::IsSeparator;
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using detail::LowerAscii;
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

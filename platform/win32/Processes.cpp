@@ -13,6 +13,7 @@
 #include "platform/Modules.h"
 #include "platform/common/ProcessEnd.h"
 #include "platform/common/ProcessList.h"
+#include "platform/common/TextBytes.h"
 #include "platform/win32/WindowsApi.h"
 
 #include <tlhelp32.h>
@@ -98,12 +99,10 @@ StartedProcesses& Started() {
   return *processes;
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameVariableName(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return UpperAscii(x) == UpperAscii(y);
+           return detail::UpperAscii(x) == detail::UpperAscii(y);
          });
 }
 

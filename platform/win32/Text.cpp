@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/common/TextBytes.h"
 #include "platform/common/Utf8.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -17,9 +18,6 @@ namespace {
 
 constexpr UINT kGbkCodePage = 936;
 constexpr std::string_view kUtf8Replacement = "\xEF\xBF\xBD";
-
-bool IsLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
 std::wstring ToWide(UINT codePage, DWORD flags, std::string_view text) {
   if (text.empty()) return {};
@@ -59,7 +57,7 @@ void AppendGbkRun(std::string_view run, std::string& output) {
   const std::wstring wide = ToWide(kGbkCodePage, MB_ERR_INVALID_CHARS, run);
   if (!wide.empty() && FromWide(CP_UTF8, wide, output)) return;
   for (std::size_t at = 0; at < run.size();) {
-    const std::size_t length = IsLead(static_cast<unsigned char>(run[at])) ? 2 : 1;
+    const std::size_t length = detail::IsGbkLead(run[at]) ? 2 : 1;
     const std::wstring one = ToWide(kGbkCodePage, MB_ERR_INVALID_CHARS, run.substr(at, length));
     if (one.empty() || !FromWide(CP_UTF8, one, output)) {
       output += kUtf8Replacement;
@@ -95,8 +93,8 @@ std::string GbkToUtf8(std::string_view gbk) {
     const auto byte = static_cast<unsigned char>(gbk[at]);
     if (byte < 0x80) {
       ++at;
-    } else if (IsLead(byte) && at + 1 < gbk.size() &&
-               IsTrail(static_cast<unsigned char>(gbk[at + 1]))) {
+    } else if (detail::IsGbkLead(gbk[at]) && at + 1 < gbk.size() &&
+               detail::IsGbkTrail(gbk[at + 1])) {
       at += 2;
     } else {
       AppendGbkRun(gbk.substr(runStart, at - runStart), output);
