@@ -93,29 +93,15 @@ struct MemoryRange {
   std::uint32_t Size() const { return static_cast<std::uint32_t>(end - start); }
 };
 
-// The stack from a little below the stack pointer (the red zone that leaf functions use)
-// up to the top of its mapping, bounded.
-MemoryRange StackRange(std::uint64_t stackPointer) {
-  constexpr std::uint64_t kRedZone = 128;
-  constexpr std::uint64_t kMaximumStack = 1024 * 1024;
+// The memory from `before` bytes below the address to `after` bytes above it, within the
+// readable mapping that holds the address; empty when none does.
+MemoryRange ReadableRangeAround(std::uint64_t address, std::uint64_t before, std::uint64_t after) {
   MemoryRange range;
   std::uint64_t start = 0;
   std::uint64_t end = 0;
-  if (!FindReadableMapping(stackPointer, start, end)) return range;
-  range.start = std::max(start, stackPointer - std::min(stackPointer, kRedZone));
-  range.end = std::min(end, stackPointer + kMaximumStack);
-  return range;
-}
-
-// The code around the instruction pointer, so that it can be shown without the module.
-MemoryRange CodeRange(std::uint64_t instructionPointer) {
-  constexpr std::uint64_t kAround = 128;
-  MemoryRange range;
-  std::uint64_t start = 0;
-  std::uint64_t end = 0;
-  if (!FindReadableMapping(instructionPointer, start, end)) return range;
-  range.start = std::max(start, instructionPointer - std::min(instructionPointer, kAround));
-  range.end = std::min(end, instructionPointer + kAround);
+  if (!FindReadableMapping(address, start, end)) return range;
+  range.start = std::max(start, address - std::min(address, before));
+  range.end = std::min(end, address + after);
   return range;
 }
 
@@ -177,9 +163,16 @@ bool WriteMinidump(int descriptor, const CrashContext& context) {
       static_cast<std::uint32_t>(context.threadContext.size()),
       writer.Put(context.threadContext.data(), context.threadContext.size())};
 
+  // The stack from a little below the stack pointer (the red zone that leaf functions use)
+  // up to the top of its mapping, bounded; the code around the instruction pointer, so that
+  // it can be shown without the module.
+  constexpr std::uint64_t kRedZone = 128;
+  constexpr std::uint64_t kMaximumStack = 1024 * 1024;
+  constexpr std::uint64_t kCodeAround = 128;
   MemoryRange ranges[2] = {
-      StackRange(GetRegister<std::uint64_t>(context, minidump::ctx::kRsp)),
-      CodeRange(context.exceptionAddress)};
+      ReadableRangeAround(GetRegister<std::uint64_t>(context, minidump::ctx::kRsp), kRedZone,
+                          kMaximumStack),
+      ReadableRangeAround(context.exceptionAddress, kCodeAround, kCodeAround)};
   for (MemoryRange& range : ranges) {
     if (range.Size() > 0) range.rva = writer.PutMemory(range.start, range.Size());
   }
