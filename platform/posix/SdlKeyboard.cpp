@@ -31,8 +31,7 @@ void SdlKeyboard::HandleKey(const SDL_KeyboardEvent& event, WindowHandle target)
   const bool down = event.type == SDL_KEYDOWN;
   const auto key = TranslateSdlKey(event.keysym.scancode, event.keysym.sym,
                                    (event.keysym.mod & KMOD_NUM) != 0);
-  if (!key) return;
-  if (target == nullptr) return;
+  if (!key || target == nullptr) return;
   KeyStateTable& states = KeyStates();
   const bool altHeld = key->virtualKey == vk::Menu || states.IsDown(vk::Menu);
   const bool controlHeld = states.IsDown(vk::Control);
