@@ -40,8 +40,9 @@ struct ToolRun {
 };
 
 // Runs the tool, a Linux program, with the arguments (paths as the host names them). Under
-// Wine its end cannot be waited for: a shell writes its output and exit code into files
-// that appear when it is done.
+// Wine its end cannot be waited for, and it gets Windows' search path: a shell with the
+// system's search path writes its output and exit code into files that appear when it is
+// done.
 ToolRun RunDumpInfo(const fs::path& workDirectory, const std::vector<std::string>& arguments,
                     const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   velmora::test::ProgramOptions options;
@@ -55,8 +56,8 @@ ToolRun RunDumpInfo(const fs::path& workDirectory, const std::vector<std::string
   }
   std::vector<std::string> words{
       "/bin/sh", "-c",
-      "cd \"$1\" && shift && \"$@\" >dumpinfo.part 2>&1; echo $? >dumpinfo.status;"
-      " mv dumpinfo.part dumpinfo.txt",
+      "PATH=/usr/local/bin:/usr/bin:/bin; cd \"$1\" && shift && \"$@\" >dumpinfo.part 2>&1;"
+      " echo $? >dumpinfo.status; mv dumpinfo.part dumpinfo.txt",
       "sh", HostPath(workDirectory), kTool};
   words.insert(words.end(), arguments.begin(), arguments.end());
   velmora::test::RunProgram(words, options);

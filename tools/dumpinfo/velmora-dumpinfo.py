@@ -33,7 +33,6 @@ import subprocess
 import sys
 
 # Stream types of the minidump format.
-THREAD_LIST = 3
 MODULE_LIST = 4
 EXCEPTION = 6
 SYSTEM_INFO = 7
@@ -44,7 +43,6 @@ PLATFORM_LINUX = 0x8201
 ARCHITECTURES = {0: "x86", 5: "ARM", 9: "x86-64", 12: "ARM64"}
 
 MODULE_RECORD_SIZE = 108
-THREAD_RECORD_SIZE = 48
 FIXED_FILE_INFO_SIGNATURE = 0xFEEF04BD
 # Module paths longer than this are not paths.
 MAX_NAME_BYTES = 64 * 1024
@@ -217,7 +215,7 @@ def module_file_name(path):
 def import_lldb():
     """lldb's Python module: where Python finds it, else beside the lldb program on PATH."""
     try:
-        import lldb  # noqa: PLC0415 - found only at run time
+        import lldb
 
         if hasattr(lldb, "SBDebugger"):
             return lldb
@@ -253,7 +251,7 @@ def import_lldb():
             continue
         sys.path.insert(0, directory)
         try:
-            import lldb  # noqa: PLC0415
+            import lldb
 
             return lldb
         except ImportError as error:
