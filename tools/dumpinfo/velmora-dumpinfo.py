@@ -23,6 +23,7 @@ Exit code: 0 the report was printed, 1 the dump cannot be read (missing, not a m
 damaged, or lldb cannot open it) or lldb is not available, 2 a usage error.
 """
 
+import contextlib
 import datetime
 import glob
 import mmap
@@ -283,6 +284,24 @@ def search_directories(dump, directory):
     return found
 
 
+@contextlib.contextmanager
+def lldb_complaints_silenced():
+    """lldb writes what it cannot read in debug information straight to standard error, one
+    line per entry (lldb 14 on the DWARF 5 of mingw's PE files: hundreds), which would bury
+    the report; what matters comes back through its interface."""
+    sys.stdout.flush()
+    saved = os.dup(2)
+    null = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(null, 2)
+    os.close(null)
+    try:
+        yield
+    finally:
+        sys.stdout.flush()
+        os.dup2(saved, 2)
+        os.close(saved)
+
+
 def quoted(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -343,7 +362,9 @@ class Report:
         line = f"#{frame.GetFrameID():<3} {frame.GetPC():#018x}  {name}  {function}"
         entry = frame.GetLineEntry()
         if entry.IsValid() and entry.GetLine() > 0:
-            line += f"  {entry.GetFileSpec().fullpath}:{entry.GetLine()}"
+            # lldb 14 reads no file names from the DWARF 5 line tables of PE files.
+            source = entry.GetFileSpec().fullpath or entry.GetFileSpec().GetFilename() or "?"
+            line += f"  {source}:{entry.GetLine()}"
         return line
 
     def short_frame(self, frame):
@@ -452,8 +473,9 @@ def main(arguments):
     try:
         dump = Minidump(path)
         lldb = import_lldb()
-        report = Report(lldb, dump, path, search_directories(dump, directory))
-        report.print(path, sys.stdout)
+        with lldb_complaints_silenced():
+            report = Report(lldb, dump, path, search_directories(dump, directory))
+            report.print(path, sys.stdout)
     except ReportError as error:
         sys.stdout.flush()
         sys.stderr.write(f"velmora-dumpinfo: {error}\n")
