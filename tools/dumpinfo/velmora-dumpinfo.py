@@ -260,7 +260,8 @@ def import_lldb():
             sys.modules.pop("lldb", None)
     detail = f": {failure}" if failure else ""
     raise ReportError(f"lldb's Python module cannot be loaded by {python} ({sys.executable})"
-                      f"{detail} (Debian: apt-get install python3-lldb)")
+                      f"{detail}; it is built for the system's python3 (Debian: apt-get install "
+                      f"python3-lldb)")
 
 
 def search_directories(dump, directory):
