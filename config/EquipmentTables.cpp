@@ -10,7 +10,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ int LoadScriptFile(const char* fileName, IScriptSink* sink, bool traceFailure) {
   IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
   if (loader == nullptr) return 0;
   if (loader->LoadScript(fileName, sink) != 0) return 1;
-  if (traceFailure) TraceLine("加载%s脚本不成功！", fileName);
+  if (traceFailure)
+    ReportTableProblem(TableProblem::Error().InFile(fileName), "加载%s脚本不成功！", fileName);
   return 0;
 }
 
@@ -259,7 +260,8 @@ int CConfigWeaponSoul::ParseSouls(IScriptTable* table) {
     const int col3 = row.Int(3);
     const auto [entry, added] = souls.try_emplace(id);
     if (!added) {
-      TraceLine("配置文件 %s 装备ID= %d重复", kWeaponSoulDevFile, id);
+      ReportTableProblem(TableProblem::Error().InRow(r).WithId(id), "配置文件 %s 装备ID= %d重复",
+                         kWeaponSoulDevFile, id);
       return 0;
     }
     WeaponSoulDevRecord& soul = entry->second;  // value-initialised: zero
@@ -267,7 +269,8 @@ int CConfigWeaponSoul::ParseSouls(IScriptTable* table) {
     for (int level = 0; level < WeaponSoulDevRecord::kLevelCount; ++level) {
       WeaponSoulLevel& values = soul.levels[level];
       if (ScanLevelValues(row.Text(level + 4), values.values) < 4) {
-        TraceLine("配置文件 %s 装备ID= %d 数据有误", kWeaponSoulDevFile, id);
+        ReportTableProblem(TableProblem::Error().InRow(r).WithId(id),
+                           "配置文件 %s 装备ID= %d 数据有误", kWeaponSoulDevFile, id);
         return 0;
       }
       values.col2 = col2;
@@ -289,14 +292,16 @@ int CConfigWeaponSoul::ParseExperience(IScriptTable* table) {
     const int id = row.Int(1);
     const auto found = souls.find(id);
     if (found == souls.end()) {
-      TraceLine("配置文件 %s 装备ID= %d  无法找到，与%s文件不匹配", kWeaponSoulExpFile, id,
-                kWeaponSoulDevFile);
+      ReportTableProblem(TableProblem::Warning().InRow(r).WithId(id),
+                         "配置文件 %s 装备ID= %d  无法找到，与%s文件不匹配", kWeaponSoulExpFile, id,
+                         kWeaponSoulDevFile);
       continue;
     }
     for (int level = 0; level < WeaponSoulDevRecord::kLevelCount; ++level) {
       const int exp = row.Int(level + 2);
       if (exp > kMaxWeaponSoulExp) {
-        TraceLine("配置文件 %s 装备ID= %d  经验大于30000", kWeaponSoulExpFile, id);
+        ReportTableProblem(TableProblem::Error().InRow(r).WithId(id),
+                           "配置文件 %s 装备ID= %d  经验大于30000", kWeaponSoulExpFile, id);
         return 0;
       }
       found->second.levels[level].exp = exp;
@@ -315,7 +320,9 @@ int CConfigWeaponSoul::ParseEffectTypes(IScriptTable* table) {
     const ColumnRow row(cells);
     const int typeId = row.Int(0);
     if (m_EffectTypes.contains(typeId)) {
-      TraceLine("配置文件 %s 效果类型重复,效果类型ID:%d", kSaintWeaponSoulETableFile, typeId);
+      ReportTableProblem(TableProblem::Warning().InRow(r).WithId(typeId),
+                         "配置文件 %s 效果类型重复,效果类型ID:%d", kSaintWeaponSoulETableFile,
+                         typeId);
       continue;
     }
     SaintWeaponSoulEType& type = m_EffectTypes[typeId];
@@ -375,7 +382,8 @@ int CConfigEquipDiamond::Parse(IScriptTable* table) {
     record.col4 = row.Int(4);
     for (int i = 0; i < 12; ++i) record.values[i] = row.Int(5 + i);
     if (!m_Gems.try_emplace(record.id, record).second) {
-      TraceLine("配置文件 %s 宝石ID= %d, 重复", GetFileName(), record.id);
+      ReportTableProblem(TableProblem::Error().InRow(r).WithId(record.id),
+                         "配置文件 %s 宝石ID= %d, 重复", GetFileName(), record.id);
       return 0;
     }
   }

@@ -8,7 +8,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -109,16 +109,17 @@ int ConfigureBase::OnParse(IScriptTable*, IResDocument*, const char*) { return 1
 
 int ConfigureBase::Create(const char* scriptFileName) {
   if (scriptFileName == nullptr) {
-    TraceLine("ConfigureBase::Create(NULL==szScriptFileName)");
+    ReportTableProblem(TableProblem::Error(), "ConfigureBase::Create(NULL==szScriptFileName)");
     return 0;
   }
   IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
   if (loader == nullptr) {
-    TraceLine("ConfigureBase::Create(NULL==pScript)");
+    ReportTableProblem(TableProblem::Error(), "ConfigureBase::Create(NULL==pScript)");
     return 0;
   }
   if (loader->LoadScript(scriptFileName, this) == 0) {
-    TraceLine("ConfigureBase::Create(%s)", scriptFileName);
+    ReportTableProblem(TableProblem::Error().InFile(scriptFileName), "ConfigureBase::Create(%s)",
+                       scriptFileName);
     return 0;
   }
   return 1;
@@ -148,14 +149,16 @@ int CConfigNewDemonInfo::OnParse(IScriptTable* table, IResDocument*, const char*
   ForEachDataRow(table, [&](const GuardianRow& row) {
     const int level = row.Int(0);
     if (level < 0 || level > kMaxDemonLevel) {
-      TraceLine("守护神等级设置有误[0,%d]之间(%s)", kMaxDemonLevel, FileNameText(fileName));
+      ReportTableProblem(TableProblem::Warning(), "守护神等级设置有误[0,%d]之间(%s)",
+                         kMaxDemonLevel, FileNameText(fileName));
       return true;
     }
     NewDemonLevelInfo& record = m_levels[level];
     // Level 0 marks a record that no row has filled yet, so a repeated level 0 is not
     // noticed and its last row wins.
     if (record.level >= 1 && record.level <= kMaxDemonLevel) {
-      TraceLine("守护神等级[%d]配置重复(%s)", level, FileNameText(fileName));
+      ReportTableProblem(TableProblem::Warning().WithId(level), "守护神等级[%d]配置重复(%s)", level,
+                         FileNameText(fileName));
       return true;
     }
     record.id = level;
@@ -181,7 +184,9 @@ int CConfigNewDemonPropertys::OnParse(IScriptTable* table, IResDocument*, const 
   m_properties.clear();
   ForEachDataRow(table, [&](const GuardianRow& row) {
     const int id = row.Int(0);
-    if (id <= 0) TraceLine("守护神属性(property=%d)ID最好配为正整数!", id);
+    if (id <= 0)
+      ReportTableProblem(TableProblem::Warning().WithId(id),
+                         "守护神属性(property=%d)ID最好配为正整数!", id);
     NewDemonProperty& record = m_properties[id];
     record.id = id;
     row.CopyText(1, record.name, 32);
@@ -193,9 +198,10 @@ int CConfigNewDemonPropertys::OnParse(IScriptTable* table, IResDocument*, const 
     for (int j = 0; j < 6; ++j) {
       record.valueBounds[j] = row.Int(7 + j);
       if (j >= 2 && record.valueBounds[j] <= record.valueBounds[j - 1]) {
-        TraceLine("守护神属性(%d)数值区间[%d][%d,%d]错误,麻烦检查!", id, j,
-                  static_cast<int>(record.valueBounds[j - 1]),
-                  static_cast<int>(record.valueBounds[j]));
+        ReportTableProblem(TableProblem::Warning().WithId(id),
+                           "守护神属性(%d)数值区间[%d][%d,%d]错误,麻烦检查!", id, j,
+                           static_cast<int>(record.valueBounds[j - 1]),
+                           static_cast<int>(record.valueBounds[j]));
       }
     }
     for (int k = 0; k < 5; ++k) record.col13[k] = row.Int(13 + k);
@@ -219,7 +225,8 @@ int CConfigNewDemonSkills::OnParse(IScriptTable* table, IResDocument*, const cha
   m_defaultSkillIds.fill(0);
   const bool complete = ForEachDataRow(table, [&](const GuardianRow& row) {
     const int id = row.Int(0);
-    if (id < 1) TraceLine("守护神技能(%d)最好配为正整数!", id);
+    if (id < 1)
+      ReportTableProblem(TableProblem::Warning().WithId(id), "守护神技能(%d)最好配为正整数!", id);
     NewDemonSkill& record = m_skills[id];
     record.id = id;
     row.CopyText(1, record.name, 32);
@@ -228,7 +235,8 @@ int CConfigNewDemonSkills::OnParse(IScriptTable* table, IResDocument*, const cha
     record.quality = quality;
     // A skill outside the five qualities would have no draw list: the file is refused.
     if (!IsQuality(quality)) {
-      TraceLine("守护神技能(%d)品质(%d)错误,麻烦检查!", id, quality);
+      ReportTableProblem(TableProblem::Error().WithId(id), "守护神技能(%d)品质(%d)错误,麻烦检查!",
+                         id, quality);
       return false;
     }
     record.col4 = row.Int(4);
@@ -281,14 +289,15 @@ int CConfigNewDemonStartEquipment::OnParse(IScriptTable* table, IResDocument*, c
   ForEachDataRow(table, [&](const GuardianRow& row) {
     const int id = row.Int(0);
     if (id <= 0) {
-      TraceLine("星环物品(%d)配置错误", id);
+      ReportTableProblem(TableProblem::Warning().WithId(id), "星环物品(%d)配置错误", id);
       return true;
     }
     NewDemonStarRingItem& record = m_items[id];
     record.id = id;
     int quality = row.Int(1);
     if (!IsQuality(quality)) {
-      TraceLine("星环物品(%d)品质[%d]配置错误,麻烦检查", id, quality);
+      ReportTableProblem(TableProblem::Warning().WithId(id),
+                         "星环物品(%d)品质[%d]配置错误,麻烦检查", id, quality);
       quality = 1;
     }
     record.quality = quality;
@@ -320,7 +329,7 @@ int CConfigNewDemonLetter::OnParse(IScriptTable* table, IResDocument*, const cha
   ForEachDataRow(table, [&](const GuardianRow& row) {
     const int id = row.Int(0);
     if (id < 1 || id > kLetterCount) {
-      TraceLine("书简ID(%d)配置错误", id);
+      ReportTableProblem(TableProblem::Warning().WithId(id), "书简ID(%d)配置错误", id);
       return true;
     }
     NewDemonLetterInfo& letter = m_letters[id - 1];
@@ -351,7 +360,7 @@ int CConfigNewDemonQuanlityInterval::OnParse(IScriptTable* table, IResDocument*,
   ForEachDataRow(table, [&](const GuardianRow& row) {
     const int quality = row.Int(0);
     if (!IsQuality(quality)) {
-      TraceLine("品质区间(%d)配置错误", quality);
+      ReportTableProblem(TableProblem::Warning(), "品质区间(%d)配置错误", quality);
       return true;
     }
     for (int column = 1; column <= kQualityCount; ++column) {
@@ -375,7 +384,7 @@ int CConfigNewDemonQuanlitySkill::OnParse(IScriptTable* table, IResDocument*, co
   ForEachDataRow(table, [&](const GuardianRow& row) {
     const int quality = row.Int(0);
     if (!IsQuality(quality)) {
-      TraceLine("品质区间(%d)配置错误", quality);
+      ReportTableProblem(TableProblem::Warning(), "品质区间(%d)配置错误", quality);
       return true;
     }
     const int count = row.Int(1);

@@ -9,7 +9,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 #include "interfaces/ContainerClient.h"
 #include "interfaces/EffectClient.h"
 #include "interfaces/Global.h"
@@ -30,7 +30,7 @@ int LoadFile(const char* fileName, IScriptSink* sink) {
   IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
   if (loader == nullptr) return 0;
   if (loader->LoadScript(fileName, sink) != 0) return 1;
-  TraceLine("加载%s脚本不成功！", fileName);
+  ReportTableProblem(TableProblem::Error().InFile(fileName), "加载%s脚本不成功！", fileName);
   return 0;
 }
 
@@ -153,7 +153,8 @@ void CConfigGoods::ReadRows(IScriptTable* table, GoodsFile file) {
     if (row == nullptr) continue;
     const int id = IntAt(row, 0);
     if (m_goods.contains(id)) {
-      TraceLine("警告：物品ID出现重复！[%d]", id);
+      ReportTableProblem(TableProblem::Warning().InRow(r).WithId(id), "警告：物品ID出现重复！[%d]",
+                         id);
       continue;
     }
     Entry entry{file, GoodsRecord{}};

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "config/ConfigManager.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ int CConfigMapInfo::Create() {
   IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
   if (loader == nullptr) return 0;
   if (loader->LoadScript(kMapInfoFile, this) != 0) return 1;
-  TraceLine("加载%s脚本不成功！", kMapInfoFile);
+  ReportTableProblem(TableProblem::Error().InFile(kMapInfoFile), "加载%s脚本不成功！",
+                     kMapInfoFile);
   return 0;
 }
 

@@ -7,7 +7,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ int LoadTableFile(const char* fileName, IScriptSink* table) {
   IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
   if (loader == nullptr) return 0;
   if (loader->LoadScript(fileName, table) != 0) return 1;
-  TraceLine("加载%s脚本不成功！", fileName);
+  ReportTableProblem(TableProblem::Error().InFile(fileName), "加载%s脚本不成功！", fileName);
   return 0;
 }
 
@@ -272,13 +272,13 @@ int CConfigMSUpgradeProp::OnScriptLoad(IScriptTable* table, IResDocument*, const
   ForEachRow(table, 1, [this](IScriptTable* row) {
     const int kind = IntAt(row, 0);
     if (kind < 0 || kind >= kKinds) {
-      TraceLine("CConfigMSUpgradeProp脚本配置超出阶数最大限制。");
+      ReportTableProblem(TableProblem::Warning(), "CConfigMSUpgradeProp脚本配置超出阶数最大限制。");
       return true;
     }
     const int level = IntAt(row, 1);
     const int id = IntAt(row, 2);
     if (level < 1 || level > kLevels) {
-      TraceLine("CConfigMSUpgradeProp脚本配置超出等级最大限制。");
+      ReportTableProblem(TableProblem::Warning(), "CConfigMSUpgradeProp脚本配置超出等级最大限制。");
       return true;
     }
     std::array<int, kValues>& entry = m_upgrades[kind][id][level - 1];

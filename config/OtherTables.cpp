@@ -8,7 +8,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ int LoadScriptFile(const char* fileName, IScriptSink* sink) {
   IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
   if (loader == nullptr) return 0;
   if (loader->LoadScript(fileName, sink) != 0) return 1;
-  TraceLine("加载%s脚本不成功！", fileName);
+  ReportTableProblem(TableProblem::Error().InFile(fileName), "加载%s脚本不成功！", fileName);
   return 0;
 }
 

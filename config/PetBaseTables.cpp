@@ -6,7 +6,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ int LoadScriptFile(const char* fileName, IScriptSink* sink, LoadFailure failure)
   IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
   if (loader == nullptr) return 0;
   if (loader->LoadScript(fileName, sink) != 0) return 1;
-  if (failure == LoadFailure::Reported) TraceLine("加载%s脚本不成功！", fileName);
+  if (failure == LoadFailure::Reported)
+    ReportTableProblem(TableProblem::Error().InFile(fileName), "加载%s脚本不成功！", fileName);
   return 0;
 }
 
@@ -95,7 +96,8 @@ int CConfigPetBaseProp::Parse(IScriptTable* table) {
     const int petId = row.Int(0);
     const int mutationLevel = row.Int(1);
     if (mutationLevel < 0 || mutationLevel >= kMutationLevels) {
-      TraceLine("CConfigPetBaseProp脚本配置超出变异等级最大限制。");
+      ReportTableProblem(TableProblem::Warning(),
+                         "CConfigPetBaseProp脚本配置超出变异等级最大限制。");
       return;
     }
     // The other levels keep what the pet's earlier rows gave them.
@@ -223,7 +225,7 @@ int CConfigAIPetSkill::Create() {
 int CConfigAIPetSkill::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
   IResNode* root = document != nullptr ? document->GetRoot() : nullptr;
   if (root == nullptr) {
-    TraceLine("AI脚本装载失败...原因:没资源对象？...");
+    ReportTableProblem(TableProblem::Error(), "AI脚本装载失败...原因:没资源对象？...");
     return 0;
   }
   using Probabilities = std::int32_t[8];
@@ -258,7 +260,8 @@ int CConfigAIPetSkill::OnScriptLoad(IScriptTable*, IResDocument* document, const
       }
     }
     if (m_skills.contains(record.PetSkillID)) {
-      TraceLine("AI宠物技能脚本...ID重复:%d...", record.PetSkillID);
+      ReportTableProblem(TableProblem::Warning().WithId(record.PetSkillID),
+                         "AI宠物技能脚本...ID重复:%d...", record.PetSkillID);
     }
     m_skills[record.PetSkillID] = record;
   }

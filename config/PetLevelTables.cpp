@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int CConfigPetAddProp::Parse(IScriptTable* table) {
     const int level = row.Int(0);
     const int petId = row.Int(1);
     if (level < 1 || level > kMaxLevel) {
-      TraceLine("CConfigPetAddProp脚本配置超出等级限制。");
+      ReportTableProblem(TableProblem::Warning(), "CConfigPetAddProp脚本配置超出等级限制。");
       return;
     }
     LevelEntry& entry = m_pets.try_emplace(petId).first->second[level - 1];
@@ -89,7 +89,9 @@ int CConfigPetDirection::Parse(IScriptTable* table) {
     row.CopyText(18, record.text, sizeof record.text);
     record.value = row.Int(19);
     if (m_records.contains(record.id)) {
-      TraceLine("加载%s脚本,发现数据异常%u", kPetDirectionFile, static_cast<unsigned>(record.id));
+      ReportTableProblem(TableProblem::Warning().WithId(static_cast<int>(record.id)),
+                         "加载%s脚本,发现数据异常%u", kPetDirectionFile,
+                         static_cast<unsigned>(record.id));
     }
     m_records[record.id] = record;
   });

@@ -8,7 +8,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ int LoadScriptFile(const char* fileName, IScriptSink* sink, bool traceFailure) {
   IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
   if (loader == nullptr) return 0;
   if (loader->LoadScript(fileName, sink) != 0) return 1;
-  if (traceFailure) TraceLine("加载%s脚本不成功！", fileName);
+  if (traceFailure)
+    ReportTableProblem(TableProblem::Error().InFile(fileName), "加载%s脚本不成功！", fileName);
   return 0;
 }
 
@@ -106,8 +107,9 @@ SaleRecord ReadSaleColumns(const ColumnRow& row) {
 // says so, rather than reading past the record.
 void LimitMaterialCount(SaleRecord& record, const char* fileName, int saleId) {
   if (record.materialCount > SaleRecord::kMaxMaterials) {
-    TraceLine("配置文件 %s 销售ID= %d 材料数量%d超过%d个，只读取前%d个", fileName, saleId,
-              record.materialCount, SaleRecord::kMaxMaterials, SaleRecord::kMaxMaterials);
+    ReportTableProblem(TableProblem::Warning().WithId(saleId),
+                       "配置文件 %s 销售ID= %d 材料数量%d超过%d个，只读取前%d个", fileName, saleId,
+                       record.materialCount, SaleRecord::kMaxMaterials, SaleRecord::kMaxMaterials);
     record.materialCount = SaleRecord::kMaxMaterials;
   }
   record.materialCount = std::max(record.materialCount, 0);
@@ -167,17 +169,20 @@ int CConfigMall::Parse(IScriptTable* table, const char* fileName) {
       material.col20 = row.Int(column + 1);
       material.count = row.Int(column + 2);
       if (material.itemId == 0) {
-        TraceLine("配置文件 %s 销售ID= %d 用于兑换材料ID配置为0", fileName, saleId);
+        ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                           "配置文件 %s 销售ID= %d 用于兑换材料ID配置为0", fileName, saleId);
         return 0;
       }
       // A mall only reports a pack above the stack limit; the sale stays.
       if (material.count > StackLimit(material.itemId)) {
-        TraceLine("配置文件 %s 销售ID= %d 物品ID= %d超过叠加数量,或物品配置有误", fileName, saleId,
-                  material.itemId);
+        ReportTableProblem(TableProblem::Warning().InRow(r).WithId(saleId),
+                           "配置文件 %s 销售ID= %d 物品ID= %d超过叠加数量,或物品配置有误", fileName,
+                           saleId, material.itemId);
       }
     }
     if (!groups[record.group].try_emplace(saleId, record).second) {
-      TraceLine("配置文件 %s 销售ID= %d重复", fileName, saleId);
+      ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                         "配置文件 %s 销售ID= %d重复", fileName, saleId);
       return 0;
     }
   }
@@ -221,7 +226,9 @@ int CConfigWQTrade::Parse(IScriptTable* table) {
     const int saleId = row.Int(0);
     SaleRecord record = ReadSaleColumns(row);
     if (record.group == 3 && record.col8 > 1) {
-      TraceLine("配置文件 %s 销售ID= %d 礼包单次购买数量出错，数量不能超过1", kWQTradeFile, saleId);
+      ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                         "配置文件 %s 销售ID= %d 礼包单次购买数量出错，数量不能超过1", kWQTradeFile,
+                         saleId);
       return 0;
     }
     // Listed as soon as its key is read, so even a row that fails further on is listed.
@@ -233,17 +240,20 @@ int CConfigWQTrade::Parse(IScriptTable* table) {
       material.itemId = row.Int(column);
       material.count = row.Int(column + 2);
       if (material.itemId == 0) {
-        TraceLine("配置文件 %s 销售ID= %d 礼包内物品数量出错", kWQTradeFile, saleId);
+        ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                           "配置文件 %s 销售ID= %d 礼包内物品数量出错", kWQTradeFile, saleId);
         return 0;
       }
       if (material.count > StackLimit(material.itemId)) {
-        TraceLine("配置文件 %s 销售ID= %d 物品ID= %d超过叠加数量", kWQTradeFile, saleId,
-                  material.itemId);
+        ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                           "配置文件 %s 销售ID= %d 物品ID= %d超过叠加数量", kWQTradeFile, saleId,
+                           material.itemId);
         return 0;
       }
     }
     if (!m_Groups[record.group].try_emplace(saleId, record).second) {
-      TraceLine("配置文件 %s 销售ID= %d重复", kWQTradeFile, saleId);
+      ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                         "配置文件 %s 销售ID= %d重复", kWQTradeFile, saleId);
       return 0;
     }
   }
@@ -291,11 +301,13 @@ int CConfigFragmentExchange::Parse(IScriptTable* table) {
     record.id = row.Int(2);
     for (int i = 0; i < 7; ++i) record.values[i] = row.Int(3 + i);
     if (kind != 1 && kind != 2) {
-      TraceLine("配置文件 %s 第%d行数据出错！", kFragmentExchangeFile, r);
+      ReportTableProblem(TableProblem::Warning().InRow(r), "配置文件 %s 第%d行数据出错！",
+                         kFragmentExchangeFile, r);
       continue;
     }
     if (m_Exchanges.contains(record.id)) {
-      TraceLine("配置文件 %s 销售ID= %d重复", kFragmentExchangeFile, record.id);
+      ReportTableProblem(TableProblem::Warning().InRow(r).WithId(record.id),
+                         "配置文件 %s 销售ID= %d重复", kFragmentExchangeFile, record.id);
     }
     m_Exchanges[record.id] = record;
   }
@@ -332,7 +344,8 @@ int CConfigClanPosCfg::Parse(IScriptTable* table, const char* fileName) {
     record.position = row.Int(1);
     for (int i = 0; i < 5; ++i) record.values[i] = row.Int(2 + i);
     if (!m_Positions[record.level].try_emplace(record.position, record).second) {
-      TraceLine("配置文件 %s 等级 =%d 职位= %d重复", fileName, record.level, record.position);
+      ReportTableProblem(TableProblem::Error().InRow(r), "配置文件 %s 等级 =%d 职位= %d重复",
+                         fileName, record.level, record.position);
       return 0;
     }
   }
