@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <set>
 #include <string_view>
+#include <system_error>
+#include <unordered_map>
 
 #include "config/ConfigManager.h"
 #include "interfaces/Script.h"
 #include "interfaces/ScriptDiagnostics.h"
 #include "interfaces/Trace.h"
 #include "platform/Files.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -74,8 +76,7 @@ class Collector final : public IScriptUpdateManager,
   void Release() override {}
 
   void OnScriptError(const char* fileName, int line, int column, const char* traceLine) override {
-    Add({Resolved(fileName), line, column, std::nullopt, ProblemSeverity::Error,
-         plat::GbkToUtf8(traceLine)});
+    Add({Resolved(fileName), line, column, std::nullopt, ProblemSeverity::Error, traceLine});
   }
 
   void OnColumnRows(const char*, const int* rowLines, int rowCount) override {
@@ -97,7 +98,7 @@ class Collector final : public IScriptUpdateManager,
       line = m_rowLines[problem.row];
     }
     Add({file != nullptr ? Resolved(file) : std::string(), line, 0, problem.id, problem.severity,
-         plat::GbkToUtf8(text)});
+         text});
   }
 
   // A table that failed without a line of its own still stops the client.
@@ -110,7 +111,20 @@ class Collector final : public IScriptUpdateManager,
   std::vector<DataProblem> TakeProblems() { return std::move(m_problems); }
 
  private:
-  static std::string Resolved(const std::string& name) { return plat::ResolvePath(name); }
+  // The file as it is on disk, relative to the install directory (the current one); found
+  // once per name, since a table may report thousands of rows.
+  const std::string& Resolved(const std::string& name) {
+    const auto known = m_resolved.find(name);
+    if (known != m_resolved.end()) return known->second;
+    std::string path = plat::ResolvePath(name);
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string();
+    if (!error && path.size() > here.size() && path.starts_with(here) &&
+        (path[here.size()] == '/' || path[here.size()] == '\\')) {
+      path.erase(0, here.size() + 1);
+    }
+    return m_resolved.emplace(name, std::move(path)).first->second;
+  }
 
   void Add(DataProblem problem) {
     if (problem.severity == ProblemSeverity::Error) m_tableHadError = true;
@@ -125,6 +139,7 @@ class Collector final : public IScriptUpdateManager,
   std::vector<std::string> m_tableFiles;
   bool m_tableHadError = false;
   std::vector<DataProblem> m_problems;
+  std::unordered_map<std::string, std::string> m_resolved;
 };
 
 // The component, released when the check ends.

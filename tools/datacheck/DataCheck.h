@@ -14,7 +14,7 @@ struct DataProblem {
   int column = 0;    // from 1; 0 where unknown
   std::optional<int> id;
   ProblemSeverity severity = ProblemSeverity::Error;
-  std::string text;  // as the client traces it, in UTF-8
+  std::string text;  // as the client traces it (GBK)
 };
 
 struct DataCheckResult {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Text.h"
+
 namespace {
 
 const char* SeverityName(ProblemSeverity severity) {
@@ -22,7 +24,7 @@ std::string ProblemLine(const DataProblem& problem) {
   line += SeverityName(problem.severity);
   line += ": ";
   if (problem.id) line += "id " + std::to_string(*problem.id) + ": ";
-  return line + problem.text;
+  return line + plat::GbkToUtf8(problem.text);
 }
 
 std::string SummaryLine(const DataCheckResult& result) {
@@ -38,7 +40,7 @@ std::string ProblemJson(const DataProblem& problem) {
          ",\"column\":" + JsonNumber(problem.column, problem.column > 0) +
          ",\"id\":" + JsonNumber(problem.id.value_or(0), problem.id.has_value()) +
          ",\"severity\":\"" + SeverityName(problem.severity) +
-         "\",\"text\":" + JsonString(problem.text) + "}";
+         "\",\"text\":" + JsonString(plat::GbkToUtf8(problem.text)) + "}";
 }
 
 std::string SummaryJson(const DataCheckResult& result) {

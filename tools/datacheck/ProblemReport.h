@@ -4,7 +4,7 @@
 
 #include "tools/datacheck/DataCheck.h"
 
-// How the check's findings are written.
+// How the check's findings are written, in UTF-8.
 //
 // Text, one line per problem, the way compilers write theirs so that editors can jump to it:
 //   <file>[:<line>[:<column>]]: error|warning: [id <id>: ]<text>
