@@ -28,7 +28,8 @@ std::string ProblemLine(const DataProblem& problem) {
 }
 
 std::string SummaryLine(const DataCheckResult& result) {
-  return std::to_string(result.filesChecked) + " files checked, " +
+  return std::to_string(result.filesChecked) + (result.filesChecked == 1 ? " file" : " files") +
+         " checked, " +
          std::to_string(result.filesStopping) + " would stop the client, " +
          std::to_string(result.warnings) + (result.warnings == 1 ? " warning" : " warnings") +
          (result.clientStarts ? "; the client would start" : "; the client would not start");
