@@ -11,6 +11,7 @@
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
 #include "config/TableProblem.h"
+#include "config/TableRows.h"
 
 namespace {
 
@@ -23,47 +24,6 @@ constexpr char kSaintWeaponSoulETableFile[] = "Data\\Scp\\SaintWeaponSoulETable.
 constexpr char kEquipDiamondFile[] = "Data\\scp\\WorkSkillScp\\EquipDiamond.cse";
 
 constexpr int kMaxWeaponSoulExp = 30000;
-
-// Asks the script component for the file; without one the load fails silently.
-int LoadScriptFile(const char* fileName, IScriptSink* sink, bool traceFailure) {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(fileName, sink) != 0) return 1;
-  if (traceFailure)
-    ReportTableProblem(TableProblem::Error().InFile(fileName), "加载%s脚本不成功！", fileName);
-  return 0;
-}
-
-// The cells of row r of a column file, null when the root holds no row table there.
-IScriptTable* RowCells(IScriptTable* root, int r) {
-  ScriptCell* cell = root->GetCell(r);
-  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
-  return cell->table;
-}
-
-// One row of a column file, read by 0-based column; a column the row lacks reads as empty.
-class ColumnRow {
- public:
-  explicit ColumnRow(IScriptTable* cells) : m_cells(cells) {}
-
-  int CellCount() const { return m_cells->GetCount(); }
-  int Int(int column) const { return Has(column) ? ReadCellInt(m_cells->GetCell(column)) : 0; }
-  std::string Text(int column) const {
-    return Has(column) ? ReadCellText(m_cells->GetCell(column)) : std::string();
-  }
-
- private:
-  bool Has(int column) const { return column >= 0 && column < m_cells->GetCount(); }
-
-  IScriptTable* m_cells;
-};
-
-template <std::size_t N>
-void CopyText(char (&field)[N], std::string_view text) {
-  const std::size_t length = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -105,13 +65,9 @@ int ScanLevelValues(std::string_view text, std::int32_t (&values)[4]) {
 
 // ---- Suit sets ----
 
-int CConfigSuitEquip::Create() { return LoadScriptFile(kSuitEquipFile, this, true); }
+int CConfigSuitEquip::Create() { return LoadTableFile(kSuitEquipFile, this); }
 
 int CConfigSuitEquip::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
-  return Parse(document);
-}
-
-int CConfigSuitEquip::OnScriptReload(IScriptTable*, IResDocument* document, const char*) {
   return Parse(document);
 }
 
@@ -146,13 +102,9 @@ const SuitEquipRecord* CConfigSuitEquip::GetSuitEquip(int suitId) const {
 
 // ---- Trained items ----
 
-int CConfigTrainAddProp::Create() { return LoadScriptFile(kTrainAddPropFile, this, true); }
+int CConfigTrainAddProp::Create() { return LoadTableFile(kTrainAddPropFile, this); }
 
 int CConfigTrainAddProp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigTrainAddProp::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -160,7 +112,7 @@ int CConfigTrainAddProp::Parse(IScriptTable* table) {
   if (table == nullptr) return 0;
   m_Items.clear();
   for (int r = 1; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     TrainAddPropRecord record{};
@@ -188,14 +140,10 @@ const TrainAddPropLevel* CConfigTrainAddProp::GetTrainAddProp(int id, int level)
 
 int CConfigSamsaraLightEffect::Create() {
   m_Rows.clear();
-  return LoadScriptFile(kSamsaraLightEffectFile, this, true);
+  return LoadTableFile(kSamsaraLightEffectFile, this);
 }
 
 int CConfigSamsaraLightEffect::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigSamsaraLightEffect::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -204,7 +152,7 @@ int CConfigSamsaraLightEffect::Parse(IScriptTable* table) {
   m_Rows.clear();
   // The file has no header row: every row is a threshold.
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     SamsaraLightEffectRow& effect = m_Rows.emplace_back();
@@ -227,16 +175,12 @@ int CConfigSamsaraLightEffect::GetSamsaraLightEffect(int value, int index) const
 int CConfigWeaponSoul::Create() {
   for (const char* fileName :
        {kWeaponSoulDevFile, kWeaponSoulExpFile, kSaintWeaponSoulETableFile}) {
-    if (!LoadScriptFile(fileName, this, false)) return 0;
+    if (!LoadTableFile(fileName, this, LoadFailure::Silent)) return 0;
   }
   return 1;
 }
 
 int CConfigWeaponSoul::OnScriptLoad(IScriptTable* table, IResDocument*, const char* fileName) {
-  return Parse(table, fileName);
-}
-
-int CConfigWeaponSoul::OnScriptReload(IScriptTable* table, IResDocument*, const char* fileName) {
   return Parse(table, fileName);
 }
 
@@ -252,7 +196,7 @@ int CConfigWeaponSoul::ParseSouls(IScriptTable* table) {
   // Built aside: a failed parse leaves the souls read before in place.
   std::map<int, WeaponSoulDevRecord> souls;
   for (int r = 1; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int id = row.Int(1);
@@ -286,7 +230,7 @@ int CConfigWeaponSoul::ParseExperience(IScriptTable* table) {
   // Worked on a copy: a failed parse leaves the souls as they were.
   std::map<int, WeaponSoulDevRecord> souls = m_Souls;
   for (int r = 1; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int id = row.Int(1);
@@ -315,7 +259,7 @@ int CConfigWeaponSoul::ParseEffectTypes(IScriptTable* table) {
   m_EffectTypes.clear();
   m_Effects.clear();
   for (int r = 1; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int typeId = row.Int(0);
@@ -356,13 +300,11 @@ const SaintWeaponSoulEffect* CConfigWeaponSoul::GetSaintWeaponSoulEffect(int eff
 
 // ---- Gems ----
 
-int CConfigEquipDiamond::Create() { return LoadScriptFile(GetFileName(), this, false); }
-
-int CConfigEquipDiamond::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
+int CConfigEquipDiamond::Create() {
+  return LoadTableFile(GetFileName(), this, LoadFailure::Silent);
 }
 
-int CConfigEquipDiamond::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
+int CConfigEquipDiamond::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -372,7 +314,7 @@ int CConfigEquipDiamond::Parse(IScriptTable* table) {
   if (table == nullptr) return 0;
   m_Gems.clear();
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     EquipDiamondRecord record{};

@@ -5,6 +5,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/TableProblem.h"
+#include "config/TableRows.h"
 
 namespace {
 
@@ -45,14 +46,7 @@ MapInfoRecord ReadMap(IResNode* node) {
 
 }  // namespace
 
-int CConfigMapInfo::Create() {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(kMapInfoFile, this) != 0) return 1;
-  ReportTableProblem(TableProblem::Error().InFile(kMapInfoFile), "加载%s脚本不成功！",
-                     kMapInfoFile);
-  return 0;
-}
+int CConfigMapInfo::Create() { return LoadTableFile(kMapInfoFile, this); }
 
 int CConfigMapInfo::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
   if (document == nullptr) return 0;

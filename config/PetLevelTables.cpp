@@ -13,24 +13,15 @@ constexpr const char* kPetAddPropFile = "data\\scp\\PetAddProp.cse";
 constexpr const char* kPetDirectionFile = "data\\scp\\PetDirectionConfig.cse";
 constexpr const char* kPetOccpExpFile = "data\\scp\\PetOccpExp.cse";
 
-using pet_tables::ColumnRow;
-using pet_tables::ForEachRow;
-using pet_tables::LoadFailure;
-using pet_tables::LoadScriptFile;
-
 }  // namespace
 
 // --- pet level properties ---
 
 int CConfigPetAddProp::Create() {
-  return LoadScriptFile(kPetAddPropFile, this, LoadFailure::Reported);
+  return LoadTableFile(kPetAddPropFile, this, LoadFailure::Reported);
 }
 
 int CConfigPetAddProp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigPetAddProp::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -63,14 +54,10 @@ const int* CConfigPetAddProp::GetPetAddProp(int level, int petId) const {
 // --- pet directions ---
 
 int CConfigPetDirection::Create() {
-  return LoadScriptFile(kPetDirectionFile, this, LoadFailure::Reported);
+  return LoadTableFile(kPetDirectionFile, this, LoadFailure::Reported);
 }
 
 int CConfigPetDirection::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigPetDirection::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -106,14 +93,10 @@ const PetDirectionRecord* CConfigPetDirection::GetPetDirection(int id) const {
 // --- pet occupation experience ---
 
 int CConfigPetOccpExp::Create() {
-  return LoadScriptFile(kPetOccpExpFile, this, LoadFailure::Reported);
+  return LoadTableFile(kPetOccpExpFile, this, LoadFailure::Reported);
 }
 
 int CConfigPetOccpExp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigPetOccpExp::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 

@@ -9,6 +9,7 @@
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
 #include "config/TableProblem.h"
+#include "config/TableRows.h"
 
 namespace {
 
@@ -30,46 +31,6 @@ constexpr std::array<const char*, CConfigMall::kMallCount> kMallFiles = {
 
 // A sale's materials start at column 19, three columns each: item, col20, count.
 constexpr int kFirstMaterialColumn = 19;
-
-// Asks the script component for the file; without one the load fails silently.
-int LoadScriptFile(const char* fileName, IScriptSink* sink, bool traceFailure) {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(fileName, sink) != 0) return 1;
-  if (traceFailure)
-    ReportTableProblem(TableProblem::Error().InFile(fileName), "加载%s脚本不成功！", fileName);
-  return 0;
-}
-
-// The cells of row r of a column file, null when the root holds no row table there.
-IScriptTable* RowCells(IScriptTable* root, int r) {
-  ScriptCell* cell = root->GetCell(r);
-  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
-  return cell->table;
-}
-
-// One row of a column file, read by 0-based column; a column the row lacks reads as empty.
-class ColumnRow {
- public:
-  explicit ColumnRow(IScriptTable* cells) : m_cells(cells) {}
-
-  int Int(int column) const { return Has(column) ? ReadCellInt(m_cells->GetCell(column)) : 0; }
-  std::string Text(int column) const {
-    return Has(column) ? ReadCellText(m_cells->GetCell(column)) : std::string();
-  }
-
- private:
-  bool Has(int column) const { return column >= 0 && column < m_cells->GetCount(); }
-
-  IScriptTable* m_cells;
-};
-
-template <std::size_t N>
-void CopyText(char (&field)[N], std::string_view text) {
-  const std::size_t length = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -134,16 +95,12 @@ const SaleRecord* FindInGroups(const SaleGroupMap& groups, int saleId) {
 
 int CConfigMall::Create() {
   for (const char* fileName : kMallFiles) {
-    if (!LoadScriptFile(fileName, this, false)) return 0;
+    if (!LoadTableFile(fileName, this, LoadFailure::Silent)) return 0;
   }
   return 1;
 }
 
 int CConfigMall::OnScriptLoad(IScriptTable* table, IResDocument*, const char* fileName) {
-  return Parse(table, fileName);
-}
-
-int CConfigMall::OnScriptReload(IScriptTable* table, IResDocument*, const char* fileName) {
   return Parse(table, fileName);
 }
 
@@ -156,7 +113,7 @@ int CConfigMall::Parse(IScriptTable* table, const char* fileName) {
   SaleGroupMap& groups = m_Malls[mall - 1];
   groups.clear();
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int saleId = row.Int(0);
@@ -203,13 +160,9 @@ const SaleGroup* CConfigMall::GetMallSale(int group, int mall) const {
 
 // ---- The sale table ----
 
-int CConfigWQTrade::Create() { return LoadScriptFile(kWQTradeFile, this, false); }
+int CConfigWQTrade::Create() { return LoadTableFile(kWQTradeFile, this, LoadFailure::Silent); }
 
 int CConfigWQTrade::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigWQTrade::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -220,7 +173,7 @@ int CConfigWQTrade::Parse(IScriptTable* table) {
   m_Groups.clear();
   m_Lists.clear();
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int saleId = row.Int(0);
@@ -278,13 +231,11 @@ int CConfigWQTrade::GetWQTradeListCount() const { return static_cast<int>(m_List
 
 // ---- Fragment exchange ----
 
-int CConfigFragmentExchange::Create() { return LoadScriptFile(kFragmentExchangeFile, this, false); }
-
-int CConfigFragmentExchange::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
+int CConfigFragmentExchange::Create() {
+  return LoadTableFile(kFragmentExchangeFile, this, LoadFailure::Silent);
 }
 
-int CConfigFragmentExchange::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
+int CConfigFragmentExchange::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -293,7 +244,7 @@ int CConfigFragmentExchange::Parse(IScriptTable* table) {
   m_Exchanges.clear();
   // Rows 0 and 1 are headers.
   for (int r = 2; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int kind = row.Int(0);
@@ -321,13 +272,9 @@ const FragmentExchangeRecord* CConfigFragmentExchange::GetFragmentExchange(int i
 
 // ---- Clan positions ----
 
-int CConfigClanPosCfg::Create() { return LoadScriptFile(kClanPosFile, this, true); }
+int CConfigClanPosCfg::Create() { return LoadTableFile(kClanPosFile, this); }
 
 int CConfigClanPosCfg::OnScriptLoad(IScriptTable* table, IResDocument*, const char* fileName) {
-  return Parse(table, fileName);
-}
-
-int CConfigClanPosCfg::OnScriptReload(IScriptTable* table, IResDocument*, const char* fileName) {
   return Parse(table, fileName);
 }
 
@@ -336,7 +283,7 @@ int CConfigClanPosCfg::Parse(IScriptTable* table, const char* fileName) {
   if (fileName == nullptr) fileName = kClanPosFile;
   m_Positions.clear();
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     ClanPosRecord record{};
