@@ -111,18 +111,21 @@ class Collector final : public IScriptUpdateManager,
   std::vector<DataProblem> TakeProblems() { return std::move(m_problems); }
 
  private:
-  // The file as it is on disk, relative to the install directory (the current one); found
-  // once per name, since a table may report thousands of rows.
+  // The file as it is on disk, relative to the install directory (the current one), with
+  // "/" between its parts on every system; found once per name, since a table may report
+  // thousands of rows.
   const std::string& Resolved(const std::string& name) {
     const auto known = m_resolved.find(name);
     if (known != m_resolved.end()) return known->second;
     std::string path = plat::ResolvePath(name);
     std::error_code error;
     const std::string here = std::filesystem::current_path(error).string();
-    if (!error && path.size() > here.size() && path.starts_with(here) &&
+    if (!error && path.size() > here.size() &&
+        Normalised(path.substr(0, here.size())) == Normalised(here) &&
         (path[here.size()] == '/' || path[here.size()] == '\\')) {
       path.erase(0, here.size() + 1);
     }
+    std::replace(path.begin(), path.end(), '\\', '/');
     return m_resolved.emplace(name, std::move(path)).first->second;
   }
 
