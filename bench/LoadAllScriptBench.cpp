@@ -2,8 +2,10 @@
 // same files into cells without building any record (the same files through the same
 // ScriptUpdate.dll: read, GBK check, CSV or XML parse into cells and nodes, handed to a sink
 // that keeps nothing), and the same files read whole with every line end and separator found
-// by memchr, what reading the tables can cost at least. The runs alternate, each with a
-// fresh script component, and the medians are printed as "key=value" lines for bench/run.
+// by memchr, what reading the tables can cost at least. The data checker's run over the same
+// tree (velmora-datacheck without its process start) is timed beside them. The runs
+// alternate, each with a fresh script component, and the medians are printed as "key=value"
+// lines for bench/run.
 //
 // Usage: loadallscript_bench <install directory> [repetitions]
 
@@ -25,6 +27,7 @@
 #include "platform/Files.h"
 #include "platform/Modules.h"
 #include "platform/Text.h"
+#include "tools/datacheck/DataCheck.h"
 
 namespace {
 
@@ -145,7 +148,11 @@ int main(int argc, char** argv) {
                           ? reinterpret_cast<CreateScriptUpdateManagerFn>(
                                 plat::FindExport(module, "CreateScriptUpdateManager"))
                           : nullptr;
-  if (create == nullptr) {
+  const auto createForCheck =
+      module != nullptr ? reinterpret_cast<CreateScriptUpdateManagerWithDiagnosticsFn>(plat::FindExport(
+                              module, "CreateScriptUpdateManagerWithDiagnostics"))
+                        : nullptr;
+  if (create == nullptr || createForCheck == nullptr) {
     std::fprintf(stderr, "loadallscript_bench: cannot load ScriptUpdate.dll\n");
     return 1;
   }
@@ -182,6 +189,7 @@ int main(int argc, char** argv) {
   std::vector<double> loadTimes;
   std::vector<double> splitTimes;
   std::vector<double> scanTimes;
+  std::vector<double> checkTimes;
   std::string scanBuffer;
   for (int round = 0; round < repetitions; ++round) {
     {
@@ -202,6 +210,12 @@ int main(int argc, char** argv) {
       }
       splitTimes.push_back(Milliseconds(Clock::now() - start));
     }
+    {
+      const Clock::time_point start = Clock::now();
+      const DataCheckResult checked = DataCheck(createForCheck).Run({});
+      checkTimes.push_back(Milliseconds(Clock::now() - start));
+      if (!checked.clientStarts) return 1;
+    }
     const Clock::time_point start = Clock::now();
     if (ScanFiles(files, scanBuffer) == 0) return 1;
     scanTimes.push_back(Milliseconds(Clock::now() - start));
@@ -214,5 +228,6 @@ int main(int argc, char** argv) {
   std::printf("load_ms=%.3f\n", Median(loadTimes));
   std::printf("split_ms=%.3f\n", Median(splitTimes));
   std::printf("scan_ms=%.3f\n", Median(scanTimes));
+  std::printf("check_ms=%.3f\n", Median(checkTimes));
   return 0;
 }

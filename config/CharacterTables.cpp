@@ -6,7 +6,8 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
+#include "config/TableRows.h"
 
 namespace {
 
@@ -26,46 +27,6 @@ constexpr int kHighestDifference = 1;
 constexpr int kExpDegressionRows = 139;
 constexpr int kExpDegressionExRows = 100;
 
-// Loads the file into the table through the script component; a failure names the file.
-int LoadTableFile(const char* fileName, IScriptSink* table) {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(fileName, table) != 0) return 1;
-  TraceLine("加载%s脚本不成功！", fileName);
-  return 0;
-}
-
-// Row index of a column file, null when the root has no such row.
-IScriptTable* RowAt(IScriptTable* root, int index) {
-  if (index < 0 || index >= root->GetCount()) return nullptr;
-  ScriptCell* cell = root->GetCell(index);
-  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
-  return cell->table;
-}
-
-// A cell beyond the end of its row reads as empty.
-ScriptCell* CellAt(IScriptTable* row, int column) {
-  return column < row->GetCount() ? row->GetCell(column) : nullptr;
-}
-
-int IntAt(IScriptTable* row, int column) { return ReadCellInt(CellAt(row, column)); }
-
-template <std::size_t Size>
-void CopyTextAt(IScriptTable* row, int column, char (&field)[Size]) {
-  const std::string text = ReadCellText(CellAt(row, column));
-  const std::size_t length = std::min(text.size(), Size - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
-
-// Calls read for every row from the first one on.
-template <typename Read>
-void ForEachRow(IScriptTable* root, int first, Read read) {
-  for (int index = first; index < root->GetCount(); ++index) {
-    if (IScriptTable* row = RowAt(root, index)) read(row);
-  }
-}
-
 }  // namespace
 
 // Actor experience: level (column 1) -> experience (column 2), data from row 1.
@@ -82,11 +43,6 @@ int CConfigActorExp::OnScriptLoad(IScriptTable* table, IResDocument*, const char
     m_experience.insert_or_assign(IntAt(row, 1), IntAt(row, 2));
   });
   return 1;
-}
-
-int CConfigActorExp::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                    const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 int CConfigActorExp::GetActorExp(int level) const {
@@ -109,11 +65,6 @@ int CConfigActorHeadRes::OnScriptLoad(IScriptTable* table, IResDocument*, const 
     for (int i = 0; i < 6; ++i) record.resources[i] = IntAt(row, 3 + i);
   });
   return 1;
-}
-
-int CConfigActorHeadRes::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                        const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 int CConfigActorHeadRes::GetActorHeadRes(int id, int which) const {
@@ -154,11 +105,6 @@ int CConfigAvatarTransfer::OnScriptLoad(IScriptTable* table, IResDocument*, cons
   return 1;
 }
 
-int CConfigAvatarTransfer::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                          const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
-}
-
 int CConfigAvatarTransfer::GetAvatarTransfer(int id, int which, int* value) const {
   const auto found = m_records.find(id);
   if (found == m_records.end()) return 0;
@@ -182,11 +128,6 @@ int CConfigCastellanGown::OnScriptLoad(IScriptTable* table, IResDocument*, const
     }
   }
   return 1;
-}
-
-int CConfigCastellanGown::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                         const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 const int* CConfigCastellanGown::GetCastellanGown(int first, int second) const {
@@ -319,11 +260,6 @@ int CConfigExpDegression::OnScriptLoad(IScriptTable* table, IResDocument*, const
     m_records.insert_or_assign(IntAt(row, 1), record);
   });
   return 1;
-}
-
-int CConfigExpDegression::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                         const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 float CConfigExpDegression::Factor(int key, int levelDifference) const {

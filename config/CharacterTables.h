@@ -4,16 +4,16 @@
 #include <map>
 #include <vector>
 
+#include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
 
 // Experience needed per actor level ("Data\\Scp\\actorexp.cse").
-class CConfigActorExp final : public IScriptSink {
+class CConfigActorExp final : public ReloadAsLoad {
  public:
   // Empties the table first, so that a failed load leaves it empty.
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // 0 for a level the file does not list.
   int GetActorExp(int level) const;
@@ -23,11 +23,10 @@ class CConfigActorExp final : public IScriptSink {
 };
 
 // Head resources, in file order ("Data\\Scp\\actorheadres.cse").
-class CConfigActorHeadRes final : public IScriptSink {
+class CConfigActorHeadRes final : public ReloadAsLoad {
  public:
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // Resource 0 to 5 of the first record with the id; 0 when there is none.
   int GetActorHeadRes(int id, int which) const;
@@ -40,12 +39,11 @@ class CConfigActorHeadRes final : public IScriptSink {
 
 // Avatar transfer values per id ("Data\\Scp\\avatartransfer.cse"); every row is data, the
 // first one included.
-class CConfigAvatarTransfer final : public IScriptSink {
+class CConfigAvatarTransfer final : public ReloadAsLoad {
  public:
   // Empties the table first, so that a failed load leaves it empty.
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // For a listed id: *value gets column 8, and the result is value which (1 to 5), else 0.
   // 0 and *value untouched for an absent id.
@@ -57,11 +55,10 @@ class CConfigAvatarTransfer final : public IScriptSink {
 
 // The castellan gowns ("Data\\Scp\\CastellanGown.cse"): 15 values for each pair of indices 0
 // to 5, read cell by cell; zero where the file gives none.
-class CConfigCastellanGown final : public IScriptSink {
+class CConfigCastellanGown final : public ReloadAsLoad {
  public:
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The 15 values of [first][second], null outside 0 to 5.
   const int* GetCastellanGown(int first, int second) const;
@@ -124,12 +121,11 @@ class CConfigMonster final : public IScriptSink {
 // Experience reduction by level difference ("Data\\Scp\\ExpDegression.cse"): one factor for
 // each difference -15 to 1 per row key. Keys 0 to 138 are the rows of GetExpDegression, keys
 // 139 to 238 those of GetExpDegressionEx.
-class CConfigExpDegression final : public IScriptSink {
+class CConfigExpDegression final : public ReloadAsLoad {
  public:
   // Empties the table first, so that a failed load leaves it empty.
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // 0.0 for a row outside 0 to 138 or not listed; a difference below -15 counts as -15, above
   // 1 as 1.

@@ -1,8 +1,9 @@
 #include "config/ConfigManager.h"
 
 #include <array>
+#include <span>
 
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 
 CConfigManager g_ConfigManager;
 
@@ -30,18 +31,28 @@ IConfigManager* CConfigManager::GetPublished() { return g_publishedManager; }
 
 int CConfigManager::LoadAllScript() {
   for (int index = 0; index < kConfigTableCount; ++index) {
-    const auto table = static_cast<ConfigTable>(index);
-    if (LoadTable(table)) continue;
-    // The failing table has named its file already; two of them add a line of their own.
-    if (table == ConfigTable::EquipDiamond) {
-      TraceLine("新宝石系统 创建配置失败");
-    } else if (table == ConfigTable::MSQuadrant) {
-      TraceLine("m_ConfigMSQuadrant");
-    }
-    return 0;
+    if (!LoadOneTable(static_cast<ConfigTable>(index))) return 0;
   }
   g_publishedManager = this;
   return 1;
+}
+
+int CConfigManager::LoadOneTable(ConfigTable table) {
+  if (LoadTable(table)) return 1;
+  // The failing table has named its file already; two of them add a line of their own.
+  if (table == ConfigTable::EquipDiamond) {
+    ReportTableProblem(TableProblem::Error(), "新宝石系统 创建配置失败");
+  } else if (table == ConfigTable::MSQuadrant) {
+    ReportTableProblem(TableProblem::Error(), "m_ConfigMSQuadrant");
+  }
+  return 0;
+}
+
+std::span<const ConfigTable> CConfigManager::DependenciesOf(ConfigTable table) {
+  // The sale tables check their materials' stack limits against the goods.
+  static constexpr ConfigTable kGoods[] = {ConfigTable::Goods};
+  if (table == ConfigTable::WQTrade || table == ConfigTable::Mall) return kGoods;
+  return {};
 }
 
 int CConfigManager::LoadTable(ConfigTable table) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "config/CharacterTables.h"
@@ -93,6 +94,11 @@ class CConfigManager : public IConfigManager {
   // Loads every table in the fixed order and stops at the first that fails; 1 when all
   // loaded. The creature property configuration is not loaded.
   int LoadAllScript();
+  // Loads one table as LoadAllScript does, with the failure line LoadAllScript adds for it;
+  // non-zero when it loaded. The tables it depends on must have loaded before.
+  int LoadOneTable(ConfigTable table);
+  // The tables whose records a table reads while it loads, all earlier in the order.
+  static std::span<const ConfigTable> DependenciesOf(ConfigTable table);
   // The manager the modules are given: the one whose LoadAllScript loaded every table (g hands
   // it to the modules right then), until it is destroyed; null before. Tables that answer
   // through other tables' queries ask it.

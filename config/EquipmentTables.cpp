@@ -10,7 +10,8 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
+#include "config/TableRows.h"
 
 namespace {
 
@@ -23,46 +24,6 @@ constexpr char kSaintWeaponSoulETableFile[] = "Data\\Scp\\SaintWeaponSoulETable.
 constexpr char kEquipDiamondFile[] = "Data\\scp\\WorkSkillScp\\EquipDiamond.cse";
 
 constexpr int kMaxWeaponSoulExp = 30000;
-
-// Asks the script component for the file; without one the load fails silently.
-int LoadScriptFile(const char* fileName, IScriptSink* sink, bool traceFailure) {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(fileName, sink) != 0) return 1;
-  if (traceFailure) TraceLine("加载%s脚本不成功！", fileName);
-  return 0;
-}
-
-// The cells of row r of a column file, null when the root holds no row table there.
-IScriptTable* RowCells(IScriptTable* root, int r) {
-  ScriptCell* cell = root->GetCell(r);
-  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
-  return cell->table;
-}
-
-// One row of a column file, read by 0-based column; a column the row lacks reads as empty.
-class ColumnRow {
- public:
-  explicit ColumnRow(IScriptTable* cells) : m_cells(cells) {}
-
-  int CellCount() const { return m_cells->GetCount(); }
-  int Int(int column) const { return Has(column) ? ReadCellInt(m_cells->GetCell(column)) : 0; }
-  std::string Text(int column) const {
-    return Has(column) ? ReadCellText(m_cells->GetCell(column)) : std::string();
-  }
-
- private:
-  bool Has(int column) const { return column >= 0 && column < m_cells->GetCount(); }
-
-  IScriptTable* m_cells;
-};
-
-template <std::size_t N>
-void CopyText(char (&field)[N], std::string_view text) {
-  const std::size_t length = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -104,13 +65,9 @@ int ScanLevelValues(std::string_view text, std::int32_t (&values)[4]) {
 
 // ---- Suit sets ----
 
-int CConfigSuitEquip::Create() { return LoadScriptFile(kSuitEquipFile, this, true); }
+int CConfigSuitEquip::Create() { return LoadTableFile(kSuitEquipFile, this); }
 
 int CConfigSuitEquip::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
-  return Parse(document);
-}
-
-int CConfigSuitEquip::OnScriptReload(IScriptTable*, IResDocument* document, const char*) {
   return Parse(document);
 }
 
@@ -145,13 +102,9 @@ const SuitEquipRecord* CConfigSuitEquip::GetSuitEquip(int suitId) const {
 
 // ---- Trained items ----
 
-int CConfigTrainAddProp::Create() { return LoadScriptFile(kTrainAddPropFile, this, true); }
+int CConfigTrainAddProp::Create() { return LoadTableFile(kTrainAddPropFile, this); }
 
 int CConfigTrainAddProp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigTrainAddProp::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -159,7 +112,7 @@ int CConfigTrainAddProp::Parse(IScriptTable* table) {
   if (table == nullptr) return 0;
   m_Items.clear();
   for (int r = 1; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     TrainAddPropRecord record{};
@@ -187,14 +140,10 @@ const TrainAddPropLevel* CConfigTrainAddProp::GetTrainAddProp(int id, int level)
 
 int CConfigSamsaraLightEffect::Create() {
   m_Rows.clear();
-  return LoadScriptFile(kSamsaraLightEffectFile, this, true);
+  return LoadTableFile(kSamsaraLightEffectFile, this);
 }
 
 int CConfigSamsaraLightEffect::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigSamsaraLightEffect::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -203,7 +152,7 @@ int CConfigSamsaraLightEffect::Parse(IScriptTable* table) {
   m_Rows.clear();
   // The file has no header row: every row is a threshold.
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     SamsaraLightEffectRow& effect = m_Rows.emplace_back();
@@ -226,16 +175,12 @@ int CConfigSamsaraLightEffect::GetSamsaraLightEffect(int value, int index) const
 int CConfigWeaponSoul::Create() {
   for (const char* fileName :
        {kWeaponSoulDevFile, kWeaponSoulExpFile, kSaintWeaponSoulETableFile}) {
-    if (!LoadScriptFile(fileName, this, false)) return 0;
+    if (!LoadTableFile(fileName, this, LoadFailure::Silent)) return 0;
   }
   return 1;
 }
 
 int CConfigWeaponSoul::OnScriptLoad(IScriptTable* table, IResDocument*, const char* fileName) {
-  return Parse(table, fileName);
-}
-
-int CConfigWeaponSoul::OnScriptReload(IScriptTable* table, IResDocument*, const char* fileName) {
   return Parse(table, fileName);
 }
 
@@ -251,7 +196,7 @@ int CConfigWeaponSoul::ParseSouls(IScriptTable* table) {
   // Built aside: a failed parse leaves the souls read before in place.
   std::map<int, WeaponSoulDevRecord> souls;
   for (int r = 1; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int id = row.Int(1);
@@ -259,7 +204,8 @@ int CConfigWeaponSoul::ParseSouls(IScriptTable* table) {
     const int col3 = row.Int(3);
     const auto [entry, added] = souls.try_emplace(id);
     if (!added) {
-      TraceLine("配置文件 %s 装备ID= %d重复", kWeaponSoulDevFile, id);
+      ReportTableProblem(TableProblem::Error().InRow(r).WithId(id), "配置文件 %s 装备ID= %d重复",
+                         kWeaponSoulDevFile, id);
       return 0;
     }
     WeaponSoulDevRecord& soul = entry->second;  // value-initialised: zero
@@ -267,7 +213,8 @@ int CConfigWeaponSoul::ParseSouls(IScriptTable* table) {
     for (int level = 0; level < WeaponSoulDevRecord::kLevelCount; ++level) {
       WeaponSoulLevel& values = soul.levels[level];
       if (ScanLevelValues(row.Text(level + 4), values.values) < 4) {
-        TraceLine("配置文件 %s 装备ID= %d 数据有误", kWeaponSoulDevFile, id);
+        ReportTableProblem(TableProblem::Error().InRow(r).WithId(id),
+                           "配置文件 %s 装备ID= %d 数据有误", kWeaponSoulDevFile, id);
         return 0;
       }
       values.col2 = col2;
@@ -283,20 +230,22 @@ int CConfigWeaponSoul::ParseExperience(IScriptTable* table) {
   // Worked on a copy: a failed parse leaves the souls as they were.
   std::map<int, WeaponSoulDevRecord> souls = m_Souls;
   for (int r = 1; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int id = row.Int(1);
     const auto found = souls.find(id);
     if (found == souls.end()) {
-      TraceLine("配置文件 %s 装备ID= %d  无法找到，与%s文件不匹配", kWeaponSoulExpFile, id,
-                kWeaponSoulDevFile);
+      ReportTableProblem(TableProblem::Warning().InRow(r).WithId(id),
+                         "配置文件 %s 装备ID= %d  无法找到，与%s文件不匹配", kWeaponSoulExpFile, id,
+                         kWeaponSoulDevFile);
       continue;
     }
     for (int level = 0; level < WeaponSoulDevRecord::kLevelCount; ++level) {
       const int exp = row.Int(level + 2);
       if (exp > kMaxWeaponSoulExp) {
-        TraceLine("配置文件 %s 装备ID= %d  经验大于30000", kWeaponSoulExpFile, id);
+        ReportTableProblem(TableProblem::Error().InRow(r).WithId(id),
+                           "配置文件 %s 装备ID= %d  经验大于30000", kWeaponSoulExpFile, id);
         return 0;
       }
       found->second.levels[level].exp = exp;
@@ -310,12 +259,14 @@ int CConfigWeaponSoul::ParseEffectTypes(IScriptTable* table) {
   m_EffectTypes.clear();
   m_Effects.clear();
   for (int r = 1; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int typeId = row.Int(0);
     if (m_EffectTypes.contains(typeId)) {
-      TraceLine("配置文件 %s 效果类型重复,效果类型ID:%d", kSaintWeaponSoulETableFile, typeId);
+      ReportTableProblem(TableProblem::Warning().InRow(r).WithId(typeId),
+                         "配置文件 %s 效果类型重复,效果类型ID:%d", kSaintWeaponSoulETableFile,
+                         typeId);
       continue;
     }
     SaintWeaponSoulEType& type = m_EffectTypes[typeId];
@@ -349,13 +300,11 @@ const SaintWeaponSoulEffect* CConfigWeaponSoul::GetSaintWeaponSoulEffect(int eff
 
 // ---- Gems ----
 
-int CConfigEquipDiamond::Create() { return LoadScriptFile(GetFileName(), this, false); }
-
-int CConfigEquipDiamond::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
+int CConfigEquipDiamond::Create() {
+  return LoadTableFile(GetFileName(), this, LoadFailure::Silent);
 }
 
-int CConfigEquipDiamond::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
+int CConfigEquipDiamond::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -365,7 +314,7 @@ int CConfigEquipDiamond::Parse(IScriptTable* table) {
   if (table == nullptr) return 0;
   m_Gems.clear();
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     EquipDiamondRecord record{};
@@ -375,7 +324,8 @@ int CConfigEquipDiamond::Parse(IScriptTable* table) {
     record.col4 = row.Int(4);
     for (int i = 0; i < 12; ++i) record.values[i] = row.Int(5 + i);
     if (!m_Gems.try_emplace(record.id, record).second) {
-      TraceLine("配置文件 %s 宝石ID= %d, 重复", GetFileName(), record.id);
+      ReportTableProblem(TableProblem::Error().InRow(r).WithId(record.id),
+                         "配置文件 %s 宝石ID= %d, 重复", GetFileName(), record.id);
       return 0;
     }
   }

@@ -4,17 +4,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
 #include "interfaces/config/EquipmentRecords.h"
 
 // Suit sets and the effects of their pieces ("Data\\Scp\\SuitEquip.res").
-class CConfigSuitEquip : public IScriptSink {
+class CConfigSuitEquip : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const SuitEquipRecord* GetSuitEquip(int suitId) const;
 
@@ -25,12 +25,11 @@ class CConfigSuitEquip : public IScriptSink {
 };
 
 // The values of trained items per level 1 to 10 ("data\\scp\\TrainAddProp.cse").
-class CConfigTrainAddProp : public IScriptSink {
+class CConfigTrainAddProp : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // Null when the id is absent or the level is not 1..10.
   const TrainAddPropLevel* GetTrainAddProp(int id, int level) const;
@@ -42,12 +41,11 @@ class CConfigTrainAddProp : public IScriptSink {
 };
 
 // Samsara light effects by threshold, highest first ("Data\\Scp\\SamsaraLightEffect.cse").
-class CConfigSamsaraLightEffect : public IScriptSink {
+class CConfigSamsaraLightEffect : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // values[index - 1] of the first row whose threshold is not above the value; 0 when none
   // applies or the index is not 1..5.
@@ -61,7 +59,7 @@ class CConfigSamsaraLightEffect : public IScriptSink {
 
 // Weapon souls with their 60 levels and experience, and the saint weapon soul effect types and
 // effects: three files that build one structure.
-class CConfigWeaponSoul : public IScriptSink {
+class CConfigWeaponSoul : public ReloadAsLoad {
  public:
   // Loads the souls, their experience and the effect types in this order, stopping at the
   // first file that fails; no trace line.
@@ -69,7 +67,6 @@ class CConfigWeaponSoul : public IScriptSink {
 
   // Parses the file the name names (ignoring case); 0 for any other name.
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // Null when the id is absent or the level is not 0..59.
   const WeaponSoulLevel* GetWeaponSoulDev(int id, int level) const;
@@ -88,7 +85,7 @@ class CConfigWeaponSoul : public IScriptSink {
 };
 
 // The gems of the new gem system by id, in series and levels.
-class CConfigEquipDiamond : public IScriptSink {
+class CConfigEquipDiamond : public ReloadAsLoad {
  public:
   virtual ~CConfigEquipDiamond() = default;
 
@@ -96,7 +93,6 @@ class CConfigEquipDiamond : public IScriptSink {
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
   virtual const char* GetFileName() const;
 
   // The first gem, in the map's order, whose col4 equals the value.

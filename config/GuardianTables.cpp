@@ -8,7 +8,8 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
+#include "config/TableRows.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -37,46 +38,6 @@ static_assert((static_cast<long long>(RAND_MAX) + 1) % 32768 == 0);
 ProcessRandom g_processRandom;
 constinit IGuardianRandom* g_randomSource = &g_processRandom;
 
-// The cells of one data row; a cell beyond the row reads as empty.
-class GuardianRow {
- public:
-  explicit GuardianRow(IScriptTable* cells) : m_cells(cells) {}
-
-  int CellCount() const { return m_cells->GetCount(); }
-  int Int(int column) const { return ReadCellInt(Cell(column)); }
-  // Copies at most size - 1 characters and a terminating zero; the rest of the field is
-  // cleared so that no byte of an earlier row is left behind.
-  void CopyText(int column, char* field, std::size_t size) const {
-    const std::string text = ReadCellText(Cell(column));
-    const std::size_t length = std::min(text.size(), size - 1);
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), length);
-  }
-
- private:
-  ScriptCell* Cell(int column) const {
-    return column < m_cells->GetCount() ? m_cells->GetCell(column) : nullptr;
-  }
-
-  IScriptTable* m_cells;
-};
-
-// Calls visit with each data row of a column file, from row 1 on; a row that is not a table
-// of cells is passed over. visit returns false to stop the walk.
-template <typename Visit>
-bool ForEachDataRow(IScriptTable* table, Visit visit) {
-  const int rows = table->GetCount();
-  for (int index = 1; index < rows; ++index) {
-    const ScriptCell* rowCell = table->GetCell(index);
-    if (rowCell == nullptr || rowCell->tag != script_cell_tag::Table ||
-        rowCell->table == nullptr) {
-      continue;
-    }
-    if (!visit(GuardianRow(rowCell->table))) return false;
-  }
-  return true;
-}
-
 // File names appear only in messages.
 const char* FileNameText(const char* fileName) { return fileName != nullptr ? fileName : ""; }
 
@@ -100,25 +61,21 @@ int ConfigureBase::OnScriptLoad(IScriptTable* table, IResDocument* document,
   return OnParse(table, document, fileName);
 }
 
-int ConfigureBase::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                  const char* fileName) {
-  return OnParse(table, document, fileName);
-}
-
 int ConfigureBase::OnParse(IScriptTable*, IResDocument*, const char*) { return 1; }
 
 int ConfigureBase::Create(const char* scriptFileName) {
   if (scriptFileName == nullptr) {
-    TraceLine("ConfigureBase::Create(NULL==szScriptFileName)");
+    ReportTableProblem(TableProblem::Error(), "ConfigureBase::Create(NULL==szScriptFileName)");
     return 0;
   }
   IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
   if (loader == nullptr) {
-    TraceLine("ConfigureBase::Create(NULL==pScript)");
+    ReportTableProblem(TableProblem::Error(), "ConfigureBase::Create(NULL==pScript)");
     return 0;
   }
   if (loader->LoadScript(scriptFileName, this) == 0) {
-    TraceLine("ConfigureBase::Create(%s)", scriptFileName);
+    ReportTableProblem(TableProblem::Error().InFile(scriptFileName), "ConfigureBase::Create(%s)",
+                       scriptFileName);
     return 0;
   }
   return 1;
@@ -145,17 +102,19 @@ void ConfigureBase::SetRandomSource(IGuardianRandom* source) {
 int CConfigNewDemonInfo::OnParse(IScriptTable* table, IResDocument*, const char* fileName) {
   if (table == nullptr) return 0;
   m_levels.clear();
-  ForEachDataRow(table, [&](const GuardianRow& row) {
+  ForEachRow(table, 1, [&](const ColumnRow& row) {
     const int level = row.Int(0);
     if (level < 0 || level > kMaxDemonLevel) {
-      TraceLine("守护神等级设置有误[0,%d]之间(%s)", kMaxDemonLevel, FileNameText(fileName));
+      ReportTableProblem(TableProblem::Warning(), "守护神等级设置有误[0,%d]之间(%s)",
+                         kMaxDemonLevel, FileNameText(fileName));
       return true;
     }
     NewDemonLevelInfo& record = m_levels[level];
     // Level 0 marks a record that no row has filled yet, so a repeated level 0 is not
     // noticed and its last row wins.
     if (record.level >= 1 && record.level <= kMaxDemonLevel) {
-      TraceLine("守护神等级[%d]配置重复(%s)", level, FileNameText(fileName));
+      ReportTableProblem(TableProblem::Warning().WithId(level), "守护神等级[%d]配置重复(%s)", level,
+                         FileNameText(fileName));
       return true;
     }
     record.id = level;
@@ -179,13 +138,15 @@ const NewDemonLevelInfo* CConfigNewDemonInfo::GetLevelInfo(int level) const {
 int CConfigNewDemonPropertys::OnParse(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   m_properties.clear();
-  ForEachDataRow(table, [&](const GuardianRow& row) {
+  ForEachRow(table, 1, [&](const ColumnRow& row) {
     const int id = row.Int(0);
-    if (id <= 0) TraceLine("守护神属性(property=%d)ID最好配为正整数!", id);
+    if (id <= 0)
+      ReportTableProblem(TableProblem::Warning().WithId(id),
+                         "守护神属性(property=%d)ID最好配为正整数!", id);
     NewDemonProperty& record = m_properties[id];
     record.id = id;
-    row.CopyText(1, record.name, 32);
-    row.CopyText(2, record.description, 256);
+    row.CopyTextCleared(1, record.name, 32);
+    row.CopyTextCleared(2, record.description, 256);
     record.col3 = row.Int(3);
     record.col4 = row.Int(4);
     record.col5IsNotOne = row.Int(5) == 1 ? 0 : 1;
@@ -193,9 +154,10 @@ int CConfigNewDemonPropertys::OnParse(IScriptTable* table, IResDocument*, const 
     for (int j = 0; j < 6; ++j) {
       record.valueBounds[j] = row.Int(7 + j);
       if (j >= 2 && record.valueBounds[j] <= record.valueBounds[j - 1]) {
-        TraceLine("守护神属性(%d)数值区间[%d][%d,%d]错误,麻烦检查!", id, j,
-                  static_cast<int>(record.valueBounds[j - 1]),
-                  static_cast<int>(record.valueBounds[j]));
+        ReportTableProblem(TableProblem::Warning().WithId(id),
+                           "守护神属性(%d)数值区间[%d][%d,%d]错误,麻烦检查!", id, j,
+                           static_cast<int>(record.valueBounds[j - 1]),
+                           static_cast<int>(record.valueBounds[j]));
       }
     }
     for (int k = 0; k < 5; ++k) record.col13[k] = row.Int(13 + k);
@@ -217,18 +179,20 @@ int CConfigNewDemonSkills::OnParse(IScriptTable* table, IResDocument*, const cha
   m_skills.clear();
   for (auto& list : m_weights) list.clear();
   m_defaultSkillIds.fill(0);
-  const bool complete = ForEachDataRow(table, [&](const GuardianRow& row) {
+  const bool complete = ForEachRow(table, 1, [&](const ColumnRow& row) {
     const int id = row.Int(0);
-    if (id < 1) TraceLine("守护神技能(%d)最好配为正整数!", id);
+    if (id < 1)
+      ReportTableProblem(TableProblem::Warning().WithId(id), "守护神技能(%d)最好配为正整数!", id);
     NewDemonSkill& record = m_skills[id];
     record.id = id;
-    row.CopyText(1, record.name, 32);
-    row.CopyText(2, record.description, 256);
+    row.CopyTextCleared(1, record.name, 32);
+    row.CopyTextCleared(2, record.description, 256);
     const int quality = row.Int(3);
     record.quality = quality;
     // A skill outside the five qualities would have no draw list: the file is refused.
     if (!IsQuality(quality)) {
-      TraceLine("守护神技能(%d)品质(%d)错误,麻烦检查!", id, quality);
+      ReportTableProblem(TableProblem::Error().WithId(id), "守护神技能(%d)品质(%d)错误,麻烦检查!",
+                         id, quality);
       return false;
     }
     record.col4 = row.Int(4);
@@ -278,17 +242,18 @@ int CConfigNewDemonSkills::GetDefaultSkillId(int quality) const {
 int CConfigNewDemonStartEquipment::OnParse(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   m_items.clear();
-  ForEachDataRow(table, [&](const GuardianRow& row) {
+  ForEachRow(table, 1, [&](const ColumnRow& row) {
     const int id = row.Int(0);
     if (id <= 0) {
-      TraceLine("星环物品(%d)配置错误", id);
+      ReportTableProblem(TableProblem::Warning().WithId(id), "星环物品(%d)配置错误", id);
       return true;
     }
     NewDemonStarRingItem& record = m_items[id];
     record.id = id;
     int quality = row.Int(1);
     if (!IsQuality(quality)) {
-      TraceLine("星环物品(%d)品质[%d]配置错误,麻烦检查", id, quality);
+      ReportTableProblem(TableProblem::Warning().WithId(id),
+                         "星环物品(%d)品质[%d]配置错误,麻烦检查", id, quality);
       quality = 1;
     }
     record.quality = quality;
@@ -298,8 +263,8 @@ int CConfigNewDemonStartEquipment::OnParse(IScriptTable* table, IResDocument*, c
       record.pairFirst[k] = row.Int(4 + 2 * k);
       record.pairSecond[k] = row.Int(5 + 2 * k);
     }
-    row.CopyText(14, record.name, 32);
-    row.CopyText(15, record.description, 256);
+    row.CopyTextCleared(14, record.name, 32);
+    row.CopyTextCleared(15, record.description, 256);
     return true;
   });
   return 1;
@@ -317,14 +282,14 @@ CConfigNewDemonLetter::CConfigNewDemonLetter() {
 
 int CConfigNewDemonLetter::OnParse(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
-  ForEachDataRow(table, [&](const GuardianRow& row) {
+  ForEachRow(table, 1, [&](const ColumnRow& row) {
     const int id = row.Int(0);
     if (id < 1 || id > kLetterCount) {
-      TraceLine("书简ID(%d)配置错误", id);
+      ReportTableProblem(TableProblem::Warning().WithId(id), "书简ID(%d)配置错误", id);
       return true;
     }
     NewDemonLetterInfo& letter = m_letters[id - 1];
-    row.CopyText(1, letter.name, 32);
+    row.CopyTextCleared(1, letter.name, 32);
     letter.name[32] = '\0';
     letter.col2 = row.Int(2);
     letter.col3 = row.Int(3);
@@ -348,10 +313,10 @@ const NewDemonLetterInfo* CConfigNewDemonLetter::GetLetter(int letterId) const {
 int CConfigNewDemonQuanlityInterval::OnParse(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   for (auto& weights : m_weights) weights.fill(0);
-  ForEachDataRow(table, [&](const GuardianRow& row) {
+  ForEachRow(table, 1, [&](const ColumnRow& row) {
     const int quality = row.Int(0);
     if (!IsQuality(quality)) {
-      TraceLine("品质区间(%d)配置错误", quality);
+      ReportTableProblem(TableProblem::Warning(), "品质区间(%d)配置错误", quality);
       return true;
     }
     for (int column = 1; column <= kQualityCount; ++column) {
@@ -372,10 +337,10 @@ int CConfigNewDemonQuanlitySkill::OnParse(IScriptTable* table, IResDocument*, co
   if (table == nullptr) return 0;
   for (auto& list : m_entries) list.clear();
   m_defaultSkillIds.fill(0);
-  ForEachDataRow(table, [&](const GuardianRow& row) {
+  ForEachRow(table, 1, [&](const ColumnRow& row) {
     const int quality = row.Int(0);
     if (!IsQuality(quality)) {
-      TraceLine("品质区间(%d)配置错误", quality);
+      ReportTableProblem(TableProblem::Warning(), "品质区间(%d)配置错误", quality);
       return true;
     }
     const int count = row.Int(1);

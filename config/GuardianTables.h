@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
 #include "interfaces/config/GuardianRecords.h"
@@ -23,14 +24,13 @@ class IGuardianRandom {
 
 // What the seven guardian tables share: the load of one script file, its three failure
 // lines, and the draw of a number in a range.
-class ConfigureBase : public IScriptSink {
+class ConfigureBase : public ReloadAsLoad {
  public:
   ConfigureBase() = default;
   ConfigureBase(const ConfigureBase&) = delete;
   ConfigureBase& operator=(const ConfigureBase&) = delete;
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
   virtual ~ConfigureBase() = default;
   // The table's own parse of its file; called for a load and for a reload alike.
   virtual int OnParse(IScriptTable* table, IResDocument* document, const char* fileName);

@@ -9,7 +9,8 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
+#include "config/TableRows.h"
 #include "interfaces/ContainerClient.h"
 #include "interfaces/EffectClient.h"
 #include "interfaces/Global.h"
@@ -24,37 +25,6 @@ constexpr const char* kXiuyanDutiesFile = "Data\\Scp\\XiuyanDuties.cse";
 constexpr const char* kGoodsSoundFile = "Data\\Scp\\GoodsSound.cse";
 constexpr const char* kEquipmentZLFile = "data\\scp\\EquipmentZL.cse";
 constexpr const char* kEquipmentZLSuiteFile = "data\\scp\\EquipmentZLSuite.cse";
-
-// Loads one file into the table through g's script component; a failed load names its file.
-int LoadFile(const char* fileName, IScriptSink* sink) {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(fileName, sink) != 0) return 1;
-  TraceLine("加载%s脚本不成功！", fileName);
-  return 0;
-}
-
-// A row of a column file, or null when the cell holds no row.
-IScriptTable* RowAt(IScriptTable* root, int index) {
-  ScriptCell* cell = root->GetCell(index);
-  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
-  return cell->table;
-}
-
-// A row's cell, null beyond the row's end, which reads as an empty cell.
-ScriptCell* CellAt(IScriptTable* row, int column) {
-  return column < row->GetCount() ? row->GetCell(column) : nullptr;
-}
-
-int IntAt(IScriptTable* row, int column) { return ReadCellInt(CellAt(row, column)); }
-
-template <std::size_t N>
-void CopyTextAt(IScriptTable* row, int column, char (&field)[N]) {
-  const std::string text = ReadCellText(CellAt(row, column));
-  const std::size_t length = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
 
 // Columns first, first + 1, ... into the values.
 template <std::size_t N>
@@ -122,7 +92,7 @@ std::uint8_t LowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF)
 int CConfigGoods::Create() {
   for (const char* file :
        {kEquipmentFile, kMedicamentFile, kWarrantFile, kValuablesFile, kXiuyanDutiesFile}) {
-    if (!LoadFile(file, this)) return 0;
+    if (!LoadTableFile(file, this)) return 0;
   }
   return 1;
 }
@@ -153,7 +123,8 @@ void CConfigGoods::ReadRows(IScriptTable* table, GoodsFile file) {
     if (row == nullptr) continue;
     const int id = IntAt(row, 0);
     if (m_goods.contains(id)) {
-      TraceLine("警告：物品ID出现重复！[%d]", id);
+      ReportTableProblem(TableProblem::Warning().InRow(r).WithId(id), "警告：物品ID出现重复！[%d]",
+                         id);
       continue;
     }
     Entry entry{file, GoodsRecord{}};
@@ -296,7 +267,7 @@ int CConfigGoods::CalcEquipProps(IGlobal* global, IGameActor* actor, int* totals
 
 // ---- CConfigGoodsSound ----
 
-int CConfigGoodsSound::Create() { return LoadFile(kGoodsSoundFile, this); }
+int CConfigGoodsSound::Create() { return LoadTableFile(kGoodsSoundFile, this); }
 
 int CConfigGoodsSound::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
@@ -313,11 +284,6 @@ int CConfigGoodsSound::OnScriptLoad(IScriptTable* table, IResDocument*, const ch
   return 1;
 }
 
-int CConfigGoodsSound::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                      const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
-}
-
 int CConfigGoodsSound::GetGoodsSound(int id, int which) const {
   if (which < 0 || which >= 7) return 0;
   const auto found = m_sounds.find(id);
@@ -326,7 +292,7 @@ int CConfigGoodsSound::GetGoodsSound(int id, int which) const {
 
 // ---- CConfigEquipmentZL ----
 
-int CConfigEquipmentZL::Create() { return LoadFile(kEquipmentZLFile, this); }
+int CConfigEquipmentZL::Create() { return LoadTableFile(kEquipmentZLFile, this); }
 
 int CConfigEquipmentZL::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
@@ -342,11 +308,6 @@ int CConfigEquipmentZL::OnScriptLoad(IScriptTable* table, IResDocument*, const c
     m_values.insert_or_assign(key, values);
   }
   return 1;
-}
-
-int CConfigEquipmentZL::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                       const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 const int* CConfigEquipmentZL::GetEquipmentZL(int key1, int key2, int key3) const {
@@ -366,7 +327,7 @@ int CConfigEquipmentZL::GetEquipmentZLValue(int quality, int equipmentId) const 
 
 // ---- CConfigEquipmentZLSuite ----
 
-int CConfigEquipmentZLSuite::Create() { return LoadFile(kEquipmentZLSuiteFile, this); }
+int CConfigEquipmentZLSuite::Create() { return LoadTableFile(kEquipmentZLSuiteFile, this); }
 
 int CConfigEquipmentZLSuite::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
@@ -379,11 +340,6 @@ int CConfigEquipmentZLSuite::OnScriptLoad(IScriptTable* table, IResDocument*, co
     m_values.insert_or_assign(key, Values{IntAt(row, 3), IntAt(row, 2)});
   }
   return 1;
-}
-
-int CConfigEquipmentZLSuite::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                            const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 const int* CConfigEquipmentZLSuite::GetEquipmentZLSuite(int key1, int key2) const {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
 
@@ -64,12 +65,11 @@ class CConfigGoods final : public IScriptSink {
 
 // Seven sounds per goods id ("Data\\Scp\\GoodsSound.cse"); a later row replaces an earlier
 // one of the same id.
-class CConfigGoodsSound final : public IScriptSink {
+class CConfigGoodsSound final : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // Sound 0 to 6 of the goods; 0 when absent.
   int GetGoodsSound(int id, int which) const;
@@ -80,14 +80,13 @@ class CConfigGoodsSound final : public IScriptSink {
 
 // Equipment refinement ("data\\scp\\EquipmentZL.cse"): six values per three-byte key, and
 // the refinement value of an equipment by quality. Every row is read, the header row too.
-class CConfigEquipmentZL final : public IScriptSink {
+class CConfigEquipmentZL final : public ReloadAsLoad {
  public:
   using Values = std::array<std::int32_t, 6>;
 
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The keys are taken modulo 256; null when absent.
   const int* GetEquipmentZL(int key1, int key2, int key3) const;
@@ -101,14 +100,13 @@ class CConfigEquipmentZL final : public IScriptSink {
 
 // Equipment refinement suites ("data\\scp\\EquipmentZLSuite.cse"): two values per two-byte
 // key, column 3 first. Every row is read, the header row too.
-class CConfigEquipmentZLSuite final : public IScriptSink {
+class CConfigEquipmentZLSuite final : public ReloadAsLoad {
  public:
   using Values = std::array<std::int32_t, 2>;
 
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The keys are taken modulo 256; null when absent.
   const int* GetEquipmentZLSuite(int key1, int key2) const;

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "config/ConfigManager.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
+#include "config/TableRows.h"
 
 namespace {
 
@@ -45,13 +46,7 @@ MapInfoRecord ReadMap(IResNode* node) {
 
 }  // namespace
 
-int CConfigMapInfo::Create() {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(kMapInfoFile, this) != 0) return 1;
-  TraceLine("加载%s脚本不成功！", kMapInfoFile);
-  return 0;
-}
+int CConfigMapInfo::Create() { return LoadTableFile(kMapInfoFile, this); }
 
 int CConfigMapInfo::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
   if (document == nullptr) return 0;

@@ -7,7 +7,8 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
+#include "config/TableRows.h"
 
 namespace {
 
@@ -17,48 +18,6 @@ constexpr const char* kMSQuadrantFile = "Data\\scp\\MSQuadrant.cse";
 constexpr const char* kMSRevertGoodsNumFile = "Data\\scp\\MSRevertGoodsNum.cse";
 constexpr const char* kMSUpgradeFile = "Data\\scp\\MSUpgrade.cse";
 constexpr const char* kNeiDanBaseFile = "Data\\scp\\WorkSkillScp\\NeiDanBase.cse";
-
-// Loads the file into the table through the script component; a failure names the file.
-int LoadTableFile(const char* fileName, IScriptSink* table) {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(fileName, table) != 0) return 1;
-  TraceLine("加载%s脚本不成功！", fileName);
-  return 0;
-}
-
-// Row index of a column file, null when the root has no such row.
-IScriptTable* RowAt(IScriptTable* root, int index) {
-  if (index < 0 || index >= root->GetCount()) return nullptr;
-  ScriptCell* cell = root->GetCell(index);
-  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
-  return cell->table;
-}
-
-// A cell beyond the end of its row reads as empty.
-ScriptCell* CellAt(IScriptTable* row, int column) {
-  return column < row->GetCount() ? row->GetCell(column) : nullptr;
-}
-
-int IntAt(IScriptTable* row, int column) { return ReadCellInt(CellAt(row, column)); }
-
-template <std::size_t Size>
-void CopyTextAt(IScriptTable* row, int column, char (&field)[Size]) {
-  const std::string text = ReadCellText(CellAt(row, column));
-  const std::size_t length = std::min(text.size(), Size - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
-
-// Calls read for every row from the first one on; stops early when read returns false.
-template <typename Read>
-bool ForEachRow(IScriptTable* root, int first, Read read) {
-  for (int index = first; index < root->GetCount(); ++index) {
-    IScriptTable* row = RowAt(root, index);
-    if (row != nullptr && !read(row)) return false;
-  }
-  return true;
-}
 
 // Reads a list of property entries whose codes start at column first, five columns apart;
 // each entry holds the code, then the columns first + 3, first + 4 and first + 2. The list
@@ -111,11 +70,6 @@ int CConfigMSBaseProp::OnScriptLoad(IScriptTable* table, IResDocument*, const ch
   return 1;
 }
 
-int CConfigMSBaseProp::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                      const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
-}
-
 int CConfigMSBaseProp::GetMSBaseProp(int kind, int id, int grade, int property) const {
   if (kind < 0 || kind >= kKinds || grade < 0 || grade >= kGrades) return 0;
   const auto found = m_stones[kind].find(id);
@@ -148,11 +102,6 @@ int CConfigMSEffectLevel::OnScriptLoad(IScriptTable* table, IResDocument*, const
     return true;
   });
   return 1;
-}
-
-int CConfigMSEffectLevel::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                         const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 const MSEffectLevelRecord* CConfigMSEffectLevel::GetMSEffectLevel(int id) const {
@@ -199,11 +148,6 @@ int CConfigMSQuadrant::OnScriptLoad(IScriptTable* table, IResDocument*, const ch
   return 1;
 }
 
-int CConfigMSQuadrant::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                      const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
-}
-
 const char* CConfigMSQuadrant::GetMSQuadrantName(int quadrant) const {
   if (quadrant < 1 || quadrant > kQuadrants) return "";
   return m_quadrants.names[quadrant].c_str();
@@ -231,11 +175,6 @@ int CConfigMSRevertGoodsNum::OnScriptLoad(IScriptTable* table, IResDocument*, co
   if (!read) return 0;
   m_maps = std::move(maps);
   return 1;
-}
-
-int CConfigMSRevertGoodsNum::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                            const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 int CConfigMSRevertGoodsNum::CalcMSRevertGoodsNum(const std::uint16_t* stones, int count) const {
@@ -272,13 +211,13 @@ int CConfigMSUpgradeProp::OnScriptLoad(IScriptTable* table, IResDocument*, const
   ForEachRow(table, 1, [this](IScriptTable* row) {
     const int kind = IntAt(row, 0);
     if (kind < 0 || kind >= kKinds) {
-      TraceLine("CConfigMSUpgradeProp脚本配置超出阶数最大限制。");
+      ReportTableProblem(TableProblem::Warning(), "CConfigMSUpgradeProp脚本配置超出阶数最大限制。");
       return true;
     }
     const int level = IntAt(row, 1);
     const int id = IntAt(row, 2);
     if (level < 1 || level > kLevels) {
-      TraceLine("CConfigMSUpgradeProp脚本配置超出等级最大限制。");
+      ReportTableProblem(TableProblem::Warning(), "CConfigMSUpgradeProp脚本配置超出等级最大限制。");
       return true;
     }
     std::array<int, kValues>& entry = m_upgrades[kind][id][level - 1];
@@ -287,11 +226,6 @@ int CConfigMSUpgradeProp::OnScriptLoad(IScriptTable* table, IResDocument*, const
     return true;
   });
   return 1;
-}
-
-int CConfigMSUpgradeProp::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                         const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 const int* CConfigMSUpgradeProp::GetMSUpgrade(int kind, int level, int id) const {
@@ -330,11 +264,6 @@ int CConfigNeiDanBase::OnScriptLoad(IScriptTable* table, IResDocument*, const ch
   });
   m_pills = std::move(pills);
   return 1;
-}
-
-int CConfigNeiDanBase::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                      const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 const NeiDanBaseRecord* CConfigNeiDanBase::FindNeiDanBase(int lookupKey, int level,

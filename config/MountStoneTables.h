@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
 
@@ -12,11 +13,10 @@
 
 // Mount-stone base properties by kind 0 to 3, id and grade 0 to 4 ("data\\scp\\MSBaseProp.cse");
 // data from row 2.
-class CConfigMSBaseProp final : public IScriptSink {
+class CConfigMSBaseProp final : public ReloadAsLoad {
  public:
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The second value of the grade's first entry with the code, searched in list 1, list 3,
   // then list 2; 0 when there is none.
@@ -31,11 +31,10 @@ class CConfigMSBaseProp final : public IScriptSink {
 
 // Mount-stone effect levels by id ("Data\\scp\\MSEffectLevel.cse"), and the level of each
 // stone, shared by all records; an absent id answers the zeroed default record.
-class CConfigMSEffectLevel final : public IScriptSink {
+class CConfigMSEffectLevel final : public ReloadAsLoad {
  public:
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The record of the id's low 16 bits.
   const MSEffectLevelRecord* GetMSEffectLevel(int id) const;
@@ -54,11 +53,10 @@ class CConfigMSEffectLevel final : public IScriptSink {
 
 // The names and value rows of the eight quadrants ("Data\\scp\\MSQuadrant.cse"); every row is
 // data and must name a quadrant 1 to 8.
-class CConfigMSQuadrant final : public IScriptSink {
+class CConfigMSQuadrant final : public ReloadAsLoad {
  public:
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // Never null: an empty text for a quadrant outside 1 to 8.
   const char* GetMSQuadrantName(int quadrant) const;
@@ -78,11 +76,10 @@ class CConfigMSQuadrant final : public IScriptSink {
 
 // The goods returned when stones are reverted ("Data\\scp\\MSRevertGoodsNum.cse"); every row is
 // data and names its map 0 to 2.
-class CConfigMSRevertGoodsNum final : public IScriptSink {
+class CConfigMSRevertGoodsNum final : public ReloadAsLoad {
  public:
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The base for the number of stones plus each stone's grade bonus raised by its level's
   // percentage; -1 without stones, before the manager is published or for a count with no
@@ -98,11 +95,10 @@ class CConfigMSRevertGoodsNum final : public IScriptSink {
 
 // Mount-stone upgrade values by kind 0 to 3, id and level 1 to 50 ("Data\\scp\\MSUpgrade.cse");
 // data from row 1. Rows out of range are reported and skipped.
-class CConfigMSUpgradeProp final : public IScriptSink {
+class CConfigMSUpgradeProp final : public ReloadAsLoad {
  public:
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The 12 values of the level, null when the row of that level was not read.
   const int* GetMSUpgrade(int kind, int level, int id) const;
@@ -118,11 +114,10 @@ class CConfigMSUpgradeProp final : public IScriptSink {
 
 // Inner pills by kind and grade, and the kind of each lookup key
 // ("Data\\scp\\WorkSkillScp\\NeiDanBase.cse"); every row is data and the file must have one.
-class CConfigNeiDanBase final : public IScriptSink {
+class CConfigNeiDanBase final : public ReloadAsLoad {
  public:
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The pill of the key's kind with the smallest grade whose level limit reaches the level,
   // also copied to *record; null when there is none or it is grade 0.

@@ -6,52 +6,13 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
+#include "config/TableRows.h"
 
 namespace {
 
 constexpr const char* kHorseFile = "data\\scp\\horse.cse";
 constexpr const char* kHorseAvatarFile = "data\\scp\\horseavatar.cse";
-
-// Loads the file into the table through the script component; a failure names the file.
-int LoadTableFile(const char* fileName, IScriptSink* table) {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(fileName, table) != 0) return 1;
-  TraceLine("加载%s脚本不成功！", fileName);
-  return 0;
-}
-
-// Row index of a column file, null when the root has no such row.
-IScriptTable* RowAt(IScriptTable* root, int index) {
-  if (index < 0 || index >= root->GetCount()) return nullptr;
-  ScriptCell* cell = root->GetCell(index);
-  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
-  return cell->table;
-}
-
-// A cell beyond the end of its row reads as empty.
-ScriptCell* CellAt(IScriptTable* row, int column) {
-  return column < row->GetCount() ? row->GetCell(column) : nullptr;
-}
-
-int IntAt(IScriptTable* row, int column) { return ReadCellInt(CellAt(row, column)); }
-
-template <std::size_t Size>
-void CopyTextAt(IScriptTable* row, int column, char (&field)[Size]) {
-  const std::string text = ReadCellText(CellAt(row, column));
-  const std::size_t length = std::min(text.size(), Size - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
-
-// Calls read for every row from the first one on.
-template <typename Read>
-void ForEachRow(IScriptTable* root, int first, Read read) {
-  for (int index = first; index < root->GetCount(); ++index) {
-    if (IScriptTable* row = RowAt(root, index)) read(row);
-  }
-}
 
 }  // namespace
 
@@ -79,11 +40,6 @@ int CConfigHorse::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) 
   return 1;
 }
 
-int CConfigHorse::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                 const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
-}
-
 const HorseRecord* CConfigHorse::GetHorse(int id) const {
   const auto found = m_horses.find(id);
   return found != m_horses.end() ? &found->second : nullptr;
@@ -109,11 +65,6 @@ int CConfigHorseAvatar::OnScriptLoad(IScriptTable* table, IResDocument*, const c
     m_avatars.insert_or_assign(record.id, record);
   });
   return 1;
-}
-
-int CConfigHorseAvatar::OnScriptReload(IScriptTable* table, IResDocument* document,
-                                       const char* fileName) {
-  return OnScriptLoad(table, document, fileName);
 }
 
 CConfigHorseAvatar::~CConfigHorseAvatar() = default;

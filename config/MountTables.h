@@ -2,16 +2,16 @@
 
 #include <map>
 
+#include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
 
 // Horses by id ("data\\scp\\horse.cse"); every row is data, the first one included.
-class CConfigHorse final : public IScriptSink {
+class CConfigHorse final : public ReloadAsLoad {
  public:
   // Empties the table first, so that a failed load leaves it empty.
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const HorseRecord* GetHorse(int id) const;
 
@@ -21,12 +21,11 @@ class CConfigHorse final : public IScriptSink {
 
 // The avatar a horse shows for a key ("data\\scp\\horseavatar.cse"); every row is data, the
 // first one included. The manager answers through the fourth operation of its table.
-class CConfigHorseAvatar final : public IScriptSink {
+class CConfigHorseAvatar final : public ReloadAsLoad {
  public:
   // Empties the table first, so that a failed load leaves it empty.
   int Create();
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
   virtual ~CConfigHorseAvatar();
   // The avatar of the id's first pair with the key; 0 when the id or the key is absent.
   virtual int GetHorseAvatar(int id, int key) const;

@@ -8,7 +8,8 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
+#include "config/TableRows.h"
 
 namespace {
 
@@ -20,45 +21,6 @@ constexpr char kBaseInfoFile[] = "Data\\Scp\\baseinfo.cse";
 
 // The client type of the 800x600 layout, also taken while g is not there to ask.
 constexpr int kSmallLayoutClientType = 1;
-
-// Asks the script component for the file; without one the load fails silently.
-int LoadScriptFile(const char* fileName, IScriptSink* sink) {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(fileName, sink) != 0) return 1;
-  TraceLine("加载%s脚本不成功！", fileName);
-  return 0;
-}
-
-// The cells of row r of a column file, null when the root holds no row table there.
-IScriptTable* RowCells(IScriptTable* root, int r) {
-  ScriptCell* cell = root->GetCell(r);
-  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
-  return cell->table;
-}
-
-// One row of a column file, read by 0-based column; a column the row lacks reads as empty.
-class ColumnRow {
- public:
-  explicit ColumnRow(IScriptTable* cells) : m_cells(cells) {}
-
-  int Int(int column) const { return Has(column) ? ReadCellInt(m_cells->GetCell(column)) : 0; }
-  std::string Text(int column) const {
-    return Has(column) ? ReadCellText(m_cells->GetCell(column)) : std::string();
-  }
-
- private:
-  bool Has(int column) const { return column >= 0 && column < m_cells->GetCount(); }
-
-  IScriptTable* m_cells;
-};
-
-template <std::size_t N>
-void CopyText(char (&field)[N], std::string_view text) {
-  const std::size_t length = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
 
 // Copies a keyed text of a tree node; an absent key leaves the field as it is.
 template <std::size_t N>
@@ -82,14 +44,10 @@ void CopyDescription(char (&field)[N], IResNode* node, bool cutRemark) {
 
 int CConfigSecret::Create() {
   m_Secrets.clear();
-  return LoadScriptFile(kSecretFile, this);
+  return LoadTableFile(kSecretFile, this);
 }
 
 int CConfigSecret::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
-  return Parse(document);
-}
-
-int CConfigSecret::OnScriptReload(IScriptTable*, IResDocument* document, const char*) {
   return Parse(document);
 }
 
@@ -147,10 +105,6 @@ int CConfigServerDesc::OnScriptLoad(IScriptTable*, IResDocument* document, const
   return Parse(document);
 }
 
-int CConfigServerDesc::OnScriptReload(IScriptTable*, IResDocument* document, const char*) {
-  return Parse(document);
-}
-
 int CConfigServerDesc::Parse(IResDocument* document) {
   if (document == nullptr) return 0;
   IResNode* lists = document->GetTopNode(0);
@@ -193,14 +147,10 @@ const char* CConfigServerDesc::GetServerDesc(const char* serverName) const {
 
 int CConfigQicheng::Create() {
   m_Rides.clear();
-  return LoadScriptFile(kQichengFile, this);
+  return LoadTableFile(kQichengFile, this);
 }
 
 int CConfigQicheng::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigQicheng::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -208,7 +158,7 @@ int CConfigQicheng::Parse(IScriptTable* table) {
   if (table == nullptr) return 0;
   m_Rides.clear();
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     QichengRecord record{};
@@ -229,14 +179,10 @@ const QichengRecord* CConfigQicheng::GetQicheng(int id) const {
 
 int CConfigUpdateActorExp::Create() {
   m_Levels.clear();
-  return LoadScriptFile(kUpdateActorExpFile, this);
+  return LoadTableFile(kUpdateActorExpFile, this);
 }
 
 int CConfigUpdateActorExp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigUpdateActorExp::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -244,7 +190,7 @@ int CConfigUpdateActorExp::Parse(IScriptTable* table) {
   if (table == nullptr) return 0;
   m_Levels.clear();
   for (int r = 1; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const UpdateActorExpRecord record{row.Int(1), row.Int(2)};
@@ -263,14 +209,10 @@ int CConfigUpdateActorExp::GetUpdateActorExp(int level) const {
 
 int CConfigBaseInfo::Create() {
   m_Infos.clear();
-  return LoadScriptFile(kBaseInfoFile, this);
+  return LoadTableFile(kBaseInfoFile, this);
 }
 
 int CConfigBaseInfo::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigBaseInfo::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -282,7 +224,7 @@ int CConfigBaseInfo::Parse(IScriptTable* table) {
   const int layoutColumn = clientType == kSmallLayoutClientType ? 5 : 11;
   m_Infos.clear();
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     BaseInfoRecord record{};

@@ -3,17 +3,17 @@
 #include <map>
 #include <string>
 
+#include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
 #include "interfaces/config/OtherRecords.h"
 
 // Secret recipes of the refining feature ("Data\\Scp\\secret.res").
-class CConfigSecret : public IScriptSink {
+class CConfigSecret : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const SecretRecord* GetSecret(int secretId) const;
 
@@ -25,12 +25,11 @@ class CConfigSecret : public IScriptSink {
 
 // Server descriptions by server name ("Data\\Update\\Servers.scp"). The file may be missing:
 // the table then stays empty and the load still succeeds.
-class CConfigServerDesc : public IScriptSink {
+class CConfigServerDesc : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The area text of the server's record, followed in the record by the server text; null
   // when the name (compared exactly) is absent.
@@ -43,12 +42,11 @@ class CConfigServerDesc : public IScriptSink {
 };
 
 // The riding table ("Data\\Scp\\QichengTable.cse").
-class CConfigQicheng : public IScriptSink {
+class CConfigQicheng : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const QichengRecord* GetQicheng(int id) const;
 
@@ -59,14 +57,13 @@ class CConfigQicheng : public IScriptSink {
 };
 
 // Experience of character levels for updating ("data\\scp\\update_actorexp.cse").
-class CConfigUpdateActorExp : public IScriptSink {
+class CConfigUpdateActorExp : public ReloadAsLoad {
  public:
   static constexpr int kMaxLevel = 100;
 
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // 0 when the level is absent or above 100.
   int GetUpdateActorExp(int level) const;
@@ -79,12 +76,11 @@ class CConfigUpdateActorExp : public IScriptSink {
 
 // Basic information ("Data\\Scp\\baseinfo.cse"), with the values of the client type's screen
 // layout.
-class CConfigBaseInfo : public IScriptSink {
+class CConfigBaseInfo : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const BaseInfoRecord* GetBaseInfo(int id) const;
 

@@ -6,7 +6,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 
 namespace {
 
@@ -35,55 +35,13 @@ std::uint16_t Low16(int value) { return static_cast<std::uint16_t>(value); }
 
 }  // namespace
 
-namespace pet_tables {
-
-int LoadScriptFile(const char* fileName, IScriptSink* sink, LoadFailure failure) {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(fileName, sink) != 0) return 1;
-  if (failure == LoadFailure::Reported) TraceLine("加载%s脚本不成功！", fileName);
-  return 0;
-}
-
-ScriptCell* ColumnRow::CellAt(int column) const {
-  if (column < 0 || column >= m_cells->GetCount()) return nullptr;
-  return m_cells->GetCell(column);
-}
-
-int ColumnRow::Int(int column) const { return ReadCellInt(CellAt(column)); }
-
-void ColumnRow::CopyText(int column, char* field, std::size_t size) const {
-  const std::string text = ReadCellText(CellAt(column));
-  const std::size_t length = std::min(text.size(), size - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
-
-void ColumnRow::FillText(int column, char* field, std::size_t size) const {
-  const std::string text = ReadCellText(CellAt(column));
-  const std::size_t length = std::min(text.size(), size);
-  std::memcpy(field, text.data(), length);
-  std::memset(field + length, 0, size - length);
-}
-
-}  // namespace pet_tables
-
-using pet_tables::ColumnRow;
-using pet_tables::ForEachRow;
-using pet_tables::LoadFailure;
-using pet_tables::LoadScriptFile;
-
 // --- pet base properties ---
 
 int CConfigPetBaseProp::Create() {
-  return LoadScriptFile(kPetBasePropFile, this, LoadFailure::Reported);
+  return LoadTableFile(kPetBasePropFile, this, LoadFailure::Reported);
 }
 
 int CConfigPetBaseProp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigPetBaseProp::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -95,7 +53,8 @@ int CConfigPetBaseProp::Parse(IScriptTable* table) {
     const int petId = row.Int(0);
     const int mutationLevel = row.Int(1);
     if (mutationLevel < 0 || mutationLevel >= kMutationLevels) {
-      TraceLine("CConfigPetBaseProp脚本配置超出变异等级最大限制。");
+      ReportTableProblem(TableProblem::Warning(),
+                         "CConfigPetBaseProp脚本配置超出变异等级最大限制。");
       return;
     }
     // The other levels keep what the pet's earlier rows gave them.
@@ -120,14 +79,10 @@ const PetBasePropEntry* CConfigPetBaseProp::GetPetBaseProp(int petId, int mutati
 // --- pet base property rates ---
 
 int CConfigPetBasePropEx::Create() {
-  return LoadScriptFile(kPetBasePropExFile, this, LoadFailure::Reported);
+  return LoadTableFile(kPetBasePropExFile, this, LoadFailure::Reported);
 }
 
 int CConfigPetBasePropEx::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
-  return Parse(document);
-}
-
-int CConfigPetBasePropEx::OnScriptReload(IScriptTable*, IResDocument* document, const char*) {
   return Parse(document);
 }
 
@@ -186,13 +141,9 @@ int CConfigPetBasePropEx::GetPetCarryRate(int index) const {
 
 // --- pet titles ---
 
-int CConfigPetTitle::Create() { return LoadScriptFile(kPetTitleFile, this, LoadFailure::Reported); }
+int CConfigPetTitle::Create() { return LoadTableFile(kPetTitleFile, this, LoadFailure::Reported); }
 
 int CConfigPetTitle::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigPetTitle::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -217,13 +168,13 @@ const PetTitleRecord* CConfigPetTitle::GetPetTitle(int titleId) const {
 // --- AI pet skills ---
 
 int CConfigAIPetSkill::Create() {
-  return LoadScriptFile(kAIPetSkillFile, this, LoadFailure::Silent);
+  return LoadTableFile(kAIPetSkillFile, this, LoadFailure::Silent);
 }
 
 int CConfigAIPetSkill::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
   IResNode* root = document != nullptr ? document->GetRoot() : nullptr;
   if (root == nullptr) {
-    TraceLine("AI脚本装载失败...原因:没资源对象？...");
+    ReportTableProblem(TableProblem::Error(), "AI脚本装载失败...原因:没资源对象？...");
     return 0;
   }
   using Probabilities = std::int32_t[8];
@@ -258,7 +209,8 @@ int CConfigAIPetSkill::OnScriptLoad(IScriptTable*, IResDocument* document, const
       }
     }
     if (m_skills.contains(record.PetSkillID)) {
-      TraceLine("AI宠物技能脚本...ID重复:%d...", record.PetSkillID);
+      ReportTableProblem(TableProblem::Warning().WithId(record.PetSkillID),
+                         "AI宠物技能脚本...ID重复:%d...", record.PetSkillID);
     }
     m_skills[record.PetSkillID] = record;
   }
@@ -275,14 +227,10 @@ const AIPetSkillRecord* CConfigAIPetSkill::GetAIPetSkill(int skillId) const {
 // --- skill areas ---
 
 int CConfigSkillAreaManage::Create() {
-  return LoadScriptFile(kSkillAreaManageFile, this, LoadFailure::Silent);
+  return LoadTableFile(kSkillAreaManageFile, this, LoadFailure::Silent);
 }
 
 int CConfigSkillAreaManage::OnScriptLoad(IScriptTable*, IResDocument* document, const char*) {
-  return Parse(document);
-}
-
-int CConfigSkillAreaManage::OnScriptReload(IScriptTable*, IResDocument* document, const char*) {
   return Parse(document);
 }
 
@@ -338,16 +286,12 @@ int CConfigSkillAreaManage::IsInSkillArea(IGameObject* object, int kind) const {
 // --- occupation pet book intervals ---
 
 int CConfigOccpPetBookInterval::Create() {
-  return LoadScriptFile(GetFileName(), this, LoadFailure::Silent);
+  return LoadTableFile(GetFileName(), this, LoadFailure::Silent);
 }
 
 const char* CConfigOccpPetBookInterval::GetFileName() const { return kOccpPetBookIntervalFile; }
 
 int CConfigOccpPetBookInterval::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigOccpPetBookInterval::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -376,14 +320,10 @@ const OccpPetBookIntervalRecord* CConfigOccpPetBookInterval::GetOccpPetBookInter
 // --- pet equipment tempering ---
 
 int CConfigPetEquipCuiLianInfo::Create() {
-  return LoadScriptFile(kPetEquipCuiLianInfoFile, this, LoadFailure::Silent);
+  return LoadTableFile(kPetEquipCuiLianInfoFile, this, LoadFailure::Silent);
 }
 
 int CConfigPetEquipCuiLianInfo::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigPetEquipCuiLianInfo::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -423,14 +363,10 @@ const PetEquipCuiLianRecord* CConfigPetEquipCuiLianInfo::GetPetEquipCuiLianInfo(
 // --- mount-stone special skills ---
 
 int CConfigMSSpecialSkillProp::Create() {
-  return LoadScriptFile(kMSSpecialSkillPropFile, this, LoadFailure::Silent);
+  return LoadTableFile(kMSSpecialSkillPropFile, this, LoadFailure::Silent);
 }
 
 int CConfigMSSpecialSkillProp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigMSSpecialSkillProp::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 

@@ -6,58 +6,17 @@
 #include <map>
 #include <vector>
 
+#include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
 #include "interfaces/config/PetRecords.h"
 
-// Reading helpers shared by the pet tables.
-namespace pet_tables {
-
-// Whether a failed load writes "加载%s脚本不成功！"; some pet tables fail silently.
-enum class LoadFailure { Reported, Silent };
-
-// Loads the file through the configuration manager's script loader with the sink. 0 when
-// there is no loader (without a line) or the load failed.
-int LoadScriptFile(const char* fileName, IScriptSink* sink, LoadFailure failure);
-
-// One row of a column file. A cell past the end of the row reads as empty.
-class ColumnRow {
- public:
-  explicit ColumnRow(IScriptTable* cells) : m_cells(cells) {}
-
-  int Int(int column) const;
-  // At most size - 1 characters and a terminating zero.
-  void CopyText(int column, char* field, std::size_t size) const;
-  // All size bytes: the text, then zero bytes; no terminator when the text is that long.
-  void FillText(int column, char* field, std::size_t size) const;
-
- private:
-  ScriptCell* CellAt(int column) const;
-
-  IScriptTable* m_cells;
-};
-
-// Calls read(ColumnRow) for every row from firstRow to the last; a cell of the root that is
-// not a row is passed over.
-template <typename Reader>
-void ForEachRow(IScriptTable* root, int firstRow, Reader&& read) {
-  const int count = root->GetCount();
-  for (int index = firstRow; index < count; ++index) {
-    const ScriptCell* cell = root->GetCell(index);
-    if (cell == nullptr || cell->tag != script_cell_tag::Table || cell->table == nullptr) continue;
-    read(ColumnRow(cell->table));
-  }
-}
-
-}  // namespace pet_tables
-
 // Pet base properties: per pet id, one entry for each mutation level 0 to 7.
-class CConfigPetBaseProp final : public IScriptSink {
+class CConfigPetBaseProp final : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const PetBasePropEntry* GetPetBaseProp(int petId, int mutationLevel) const;
 
@@ -70,12 +29,11 @@ class CConfigPetBaseProp final : public IScriptSink {
 };
 
 // The pet growth lists and the sixteen rates of the pet property calculation.
-class CConfigPetBasePropEx final : public IScriptSink {
+class CConfigPetBasePropEx final : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // Null until the file has been read once.
   const PetBasePropExRates* GetPetBasePropEx() const;
@@ -91,12 +49,11 @@ class CConfigPetBasePropEx final : public IScriptSink {
 };
 
 // Pet titles by id.
-class CConfigPetTitle final : public IScriptSink {
+class CConfigPetTitle final : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const PetTitleRecord* GetPetTitle(int titleId) const;
 
@@ -136,12 +93,11 @@ struct SkillArea {
 };
 
 // Per map, the rectangles where pets may not attack and the skills they may not use.
-class CConfigSkillAreaManage final : public IScriptSink {
+class CConfigSkillAreaManage final : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // 1 when the object stands in a rectangle of the kind (0 or 1) on its map.
   int IsInSkillArea(IGameObject* object, int kind) const;
@@ -153,12 +109,11 @@ class CConfigSkillAreaManage final : public IScriptSink {
 };
 
 // Occupation pet book intervals by id.
-class CConfigOccpPetBookInterval : public IScriptSink {
+class CConfigOccpPetBookInterval : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
   virtual ~CConfigOccpPetBookInterval() = default;
   virtual const char* GetFileName() const;
 
@@ -171,12 +126,11 @@ class CConfigOccpPetBookInterval : public IScriptSink {
 };
 
 // Pet equipment tempering records, several per id in file order.
-class CConfigPetEquipCuiLianInfo final : public IScriptSink {
+class CConfigPetEquipCuiLianInfo final : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The first record of the id whose col5 lies in the same hundred as the value.
   const PetEquipCuiLianRecord* GetPetEquipCuiLianInfo(int id, int value) const;
@@ -196,12 +150,11 @@ struct MSSpecialSkillEntry {
 };
 
 // Special skills of mount stones by id and grade 1 to 7.
-class CConfigMSSpecialSkillProp final : public IScriptSink {
+class CConfigMSSpecialSkillProp final : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // value6 of the grade's first entry for the skill (low 16 bits), or 0.
   std::uint16_t GetMSSpecialSkillProp(int id, int grade, int skillId) const;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
 
 namespace {
 
@@ -13,24 +13,15 @@ constexpr const char* kPetAddPropFile = "data\\scp\\PetAddProp.cse";
 constexpr const char* kPetDirectionFile = "data\\scp\\PetDirectionConfig.cse";
 constexpr const char* kPetOccpExpFile = "data\\scp\\PetOccpExp.cse";
 
-using pet_tables::ColumnRow;
-using pet_tables::ForEachRow;
-using pet_tables::LoadFailure;
-using pet_tables::LoadScriptFile;
-
 }  // namespace
 
 // --- pet level properties ---
 
 int CConfigPetAddProp::Create() {
-  return LoadScriptFile(kPetAddPropFile, this, LoadFailure::Reported);
+  return LoadTableFile(kPetAddPropFile, this, LoadFailure::Reported);
 }
 
 int CConfigPetAddProp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigPetAddProp::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -41,7 +32,7 @@ int CConfigPetAddProp::Parse(IScriptTable* table) {
     const int level = row.Int(0);
     const int petId = row.Int(1);
     if (level < 1 || level > kMaxLevel) {
-      TraceLine("CConfigPetAddProp脚本配置超出等级限制。");
+      ReportTableProblem(TableProblem::Warning(), "CConfigPetAddProp脚本配置超出等级限制。");
       return;
     }
     LevelEntry& entry = m_pets.try_emplace(petId).first->second[level - 1];
@@ -63,14 +54,10 @@ const int* CConfigPetAddProp::GetPetAddProp(int level, int petId) const {
 // --- pet directions ---
 
 int CConfigPetDirection::Create() {
-  return LoadScriptFile(kPetDirectionFile, this, LoadFailure::Reported);
+  return LoadTableFile(kPetDirectionFile, this, LoadFailure::Reported);
 }
 
 int CConfigPetDirection::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigPetDirection::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -89,7 +76,9 @@ int CConfigPetDirection::Parse(IScriptTable* table) {
     row.CopyText(18, record.text, sizeof record.text);
     record.value = row.Int(19);
     if (m_records.contains(record.id)) {
-      TraceLine("加载%s脚本,发现数据异常%u", kPetDirectionFile, static_cast<unsigned>(record.id));
+      ReportTableProblem(TableProblem::Warning().WithId(static_cast<int>(record.id)),
+                         "加载%s脚本,发现数据异常%u", kPetDirectionFile,
+                         static_cast<unsigned>(record.id));
     }
     m_records[record.id] = record;
   });
@@ -104,14 +93,10 @@ const PetDirectionRecord* CConfigPetDirection::GetPetDirection(int id) const {
 // --- pet occupation experience ---
 
 int CConfigPetOccpExp::Create() {
-  return LoadScriptFile(kPetOccpExpFile, this, LoadFailure::Reported);
+  return LoadTableFile(kPetOccpExpFile, this, LoadFailure::Reported);
 }
 
 int CConfigPetOccpExp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigPetOccpExp::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 

@@ -5,19 +5,19 @@
 #include <map>
 
 #include "config/PetBaseTables.h"
+#include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
 #include "interfaces/config/PetRecords.h"
 
 // Pet level properties: per pet id, ten values for each level 1 to 130.
-class CConfigPetAddProp final : public IScriptSink {
+class CConfigPetAddProp final : public ReloadAsLoad {
  public:
   static constexpr int kMaxLevel = 130;
 
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The ten values of the level (level, pet id, columns 2 to 9; all zero when no row gave
   // the level), or null when the pet is absent or the level is not 1 to 130.
@@ -32,12 +32,11 @@ class CConfigPetAddProp final : public IScriptSink {
 };
 
 // Pet directions by id.
-class CConfigPetDirection final : public IScriptSink {
+class CConfigPetDirection final : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const PetDirectionRecord* GetPetDirection(int id) const;
 
@@ -48,12 +47,11 @@ class CConfigPetDirection final : public IScriptSink {
 };
 
 // Pet occupation experience per level.
-class CConfigPetOccpExp final : public IScriptSink {
+class CConfigPetOccpExp final : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   int GetPetOccpExp(int level) const;
 

@@ -8,7 +8,8 @@
 
 #include "config/ConfigManager.h"
 #include "config/ScriptCell.h"
-#include "diag/TraceLine.h"
+#include "config/TableProblem.h"
+#include "config/TableRows.h"
 
 namespace {
 
@@ -30,45 +31,6 @@ constexpr std::array<const char*, CConfigMall::kMallCount> kMallFiles = {
 
 // A sale's materials start at column 19, three columns each: item, col20, count.
 constexpr int kFirstMaterialColumn = 19;
-
-// Asks the script component for the file; without one the load fails silently.
-int LoadScriptFile(const char* fileName, IScriptSink* sink, bool traceFailure) {
-  IScriptUpdateManager* loader = CConfigManager::GetScriptLoader();
-  if (loader == nullptr) return 0;
-  if (loader->LoadScript(fileName, sink) != 0) return 1;
-  if (traceFailure) TraceLine("加载%s脚本不成功！", fileName);
-  return 0;
-}
-
-// The cells of row r of a column file, null when the root holds no row table there.
-IScriptTable* RowCells(IScriptTable* root, int r) {
-  ScriptCell* cell = root->GetCell(r);
-  if (cell == nullptr || cell->tag != script_cell_tag::Table) return nullptr;
-  return cell->table;
-}
-
-// One row of a column file, read by 0-based column; a column the row lacks reads as empty.
-class ColumnRow {
- public:
-  explicit ColumnRow(IScriptTable* cells) : m_cells(cells) {}
-
-  int Int(int column) const { return Has(column) ? ReadCellInt(m_cells->GetCell(column)) : 0; }
-  std::string Text(int column) const {
-    return Has(column) ? ReadCellText(m_cells->GetCell(column)) : std::string();
-  }
-
- private:
-  bool Has(int column) const { return column >= 0 && column < m_cells->GetCount(); }
-
-  IScriptTable* m_cells;
-};
-
-template <std::size_t N>
-void CopyText(char (&field)[N], std::string_view text) {
-  const std::size_t length = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -106,8 +68,9 @@ SaleRecord ReadSaleColumns(const ColumnRow& row) {
 // says so, rather than reading past the record.
 void LimitMaterialCount(SaleRecord& record, const char* fileName, int saleId) {
   if (record.materialCount > SaleRecord::kMaxMaterials) {
-    TraceLine("配置文件 %s 销售ID= %d 材料数量%d超过%d个，只读取前%d个", fileName, saleId,
-              record.materialCount, SaleRecord::kMaxMaterials, SaleRecord::kMaxMaterials);
+    ReportTableProblem(TableProblem::Warning().WithId(saleId),
+                       "配置文件 %s 销售ID= %d 材料数量%d超过%d个，只读取前%d个", fileName, saleId,
+                       record.materialCount, SaleRecord::kMaxMaterials, SaleRecord::kMaxMaterials);
     record.materialCount = SaleRecord::kMaxMaterials;
   }
   record.materialCount = std::max(record.materialCount, 0);
@@ -132,16 +95,12 @@ const SaleRecord* FindInGroups(const SaleGroupMap& groups, int saleId) {
 
 int CConfigMall::Create() {
   for (const char* fileName : kMallFiles) {
-    if (!LoadScriptFile(fileName, this, false)) return 0;
+    if (!LoadTableFile(fileName, this, LoadFailure::Silent)) return 0;
   }
   return 1;
 }
 
 int CConfigMall::OnScriptLoad(IScriptTable* table, IResDocument*, const char* fileName) {
-  return Parse(table, fileName);
-}
-
-int CConfigMall::OnScriptReload(IScriptTable* table, IResDocument*, const char* fileName) {
   return Parse(table, fileName);
 }
 
@@ -154,7 +113,7 @@ int CConfigMall::Parse(IScriptTable* table, const char* fileName) {
   SaleGroupMap& groups = m_Malls[mall - 1];
   groups.clear();
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int saleId = row.Int(0);
@@ -167,17 +126,20 @@ int CConfigMall::Parse(IScriptTable* table, const char* fileName) {
       material.col20 = row.Int(column + 1);
       material.count = row.Int(column + 2);
       if (material.itemId == 0) {
-        TraceLine("配置文件 %s 销售ID= %d 用于兑换材料ID配置为0", fileName, saleId);
+        ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                           "配置文件 %s 销售ID= %d 用于兑换材料ID配置为0", fileName, saleId);
         return 0;
       }
       // A mall only reports a pack above the stack limit; the sale stays.
       if (material.count > StackLimit(material.itemId)) {
-        TraceLine("配置文件 %s 销售ID= %d 物品ID= %d超过叠加数量,或物品配置有误", fileName, saleId,
-                  material.itemId);
+        ReportTableProblem(TableProblem::Warning().InRow(r).WithId(saleId),
+                           "配置文件 %s 销售ID= %d 物品ID= %d超过叠加数量,或物品配置有误", fileName,
+                           saleId, material.itemId);
       }
     }
     if (!groups[record.group].try_emplace(saleId, record).second) {
-      TraceLine("配置文件 %s 销售ID= %d重复", fileName, saleId);
+      ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                         "配置文件 %s 销售ID= %d重复", fileName, saleId);
       return 0;
     }
   }
@@ -198,13 +160,9 @@ const SaleGroup* CConfigMall::GetMallSale(int group, int mall) const {
 
 // ---- The sale table ----
 
-int CConfigWQTrade::Create() { return LoadScriptFile(kWQTradeFile, this, false); }
+int CConfigWQTrade::Create() { return LoadTableFile(kWQTradeFile, this, LoadFailure::Silent); }
 
 int CConfigWQTrade::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
-}
-
-int CConfigWQTrade::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -215,13 +173,15 @@ int CConfigWQTrade::Parse(IScriptTable* table) {
   m_Groups.clear();
   m_Lists.clear();
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int saleId = row.Int(0);
     SaleRecord record = ReadSaleColumns(row);
     if (record.group == 3 && record.col8 > 1) {
-      TraceLine("配置文件 %s 销售ID= %d 礼包单次购买数量出错，数量不能超过1", kWQTradeFile, saleId);
+      ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                         "配置文件 %s 销售ID= %d 礼包单次购买数量出错，数量不能超过1", kWQTradeFile,
+                         saleId);
       return 0;
     }
     // Listed as soon as its key is read, so even a row that fails further on is listed.
@@ -233,17 +193,20 @@ int CConfigWQTrade::Parse(IScriptTable* table) {
       material.itemId = row.Int(column);
       material.count = row.Int(column + 2);
       if (material.itemId == 0) {
-        TraceLine("配置文件 %s 销售ID= %d 礼包内物品数量出错", kWQTradeFile, saleId);
+        ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                           "配置文件 %s 销售ID= %d 礼包内物品数量出错", kWQTradeFile, saleId);
         return 0;
       }
       if (material.count > StackLimit(material.itemId)) {
-        TraceLine("配置文件 %s 销售ID= %d 物品ID= %d超过叠加数量", kWQTradeFile, saleId,
-                  material.itemId);
+        ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                           "配置文件 %s 销售ID= %d 物品ID= %d超过叠加数量", kWQTradeFile, saleId,
+                           material.itemId);
         return 0;
       }
     }
     if (!m_Groups[record.group].try_emplace(saleId, record).second) {
-      TraceLine("配置文件 %s 销售ID= %d重复", kWQTradeFile, saleId);
+      ReportTableProblem(TableProblem::Error().InRow(r).WithId(saleId),
+                         "配置文件 %s 销售ID= %d重复", kWQTradeFile, saleId);
       return 0;
     }
   }
@@ -268,13 +231,11 @@ int CConfigWQTrade::GetWQTradeListCount() const { return static_cast<int>(m_List
 
 // ---- Fragment exchange ----
 
-int CConfigFragmentExchange::Create() { return LoadScriptFile(kFragmentExchangeFile, this, false); }
-
-int CConfigFragmentExchange::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
-  return Parse(table);
+int CConfigFragmentExchange::Create() {
+  return LoadTableFile(kFragmentExchangeFile, this, LoadFailure::Silent);
 }
 
-int CConfigFragmentExchange::OnScriptReload(IScriptTable* table, IResDocument*, const char*) {
+int CConfigFragmentExchange::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   return Parse(table);
 }
 
@@ -283,7 +244,7 @@ int CConfigFragmentExchange::Parse(IScriptTable* table) {
   m_Exchanges.clear();
   // Rows 0 and 1 are headers.
   for (int r = 2; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const int kind = row.Int(0);
@@ -291,11 +252,13 @@ int CConfigFragmentExchange::Parse(IScriptTable* table) {
     record.id = row.Int(2);
     for (int i = 0; i < 7; ++i) record.values[i] = row.Int(3 + i);
     if (kind != 1 && kind != 2) {
-      TraceLine("配置文件 %s 第%d行数据出错！", kFragmentExchangeFile, r);
+      ReportTableProblem(TableProblem::Warning().InRow(r), "配置文件 %s 第%d行数据出错！",
+                         kFragmentExchangeFile, r);
       continue;
     }
     if (m_Exchanges.contains(record.id)) {
-      TraceLine("配置文件 %s 销售ID= %d重复", kFragmentExchangeFile, record.id);
+      ReportTableProblem(TableProblem::Warning().InRow(r).WithId(record.id),
+                         "配置文件 %s 销售ID= %d重复", kFragmentExchangeFile, record.id);
     }
     m_Exchanges[record.id] = record;
   }
@@ -309,13 +272,9 @@ const FragmentExchangeRecord* CConfigFragmentExchange::GetFragmentExchange(int i
 
 // ---- Clan positions ----
 
-int CConfigClanPosCfg::Create() { return LoadScriptFile(kClanPosFile, this, true); }
+int CConfigClanPosCfg::Create() { return LoadTableFile(kClanPosFile, this); }
 
 int CConfigClanPosCfg::OnScriptLoad(IScriptTable* table, IResDocument*, const char* fileName) {
-  return Parse(table, fileName);
-}
-
-int CConfigClanPosCfg::OnScriptReload(IScriptTable* table, IResDocument*, const char* fileName) {
   return Parse(table, fileName);
 }
 
@@ -324,7 +283,7 @@ int CConfigClanPosCfg::Parse(IScriptTable* table, const char* fileName) {
   if (fileName == nullptr) fileName = kClanPosFile;
   m_Positions.clear();
   for (int r = 0; r < table->GetCount(); ++r) {
-    IScriptTable* cells = RowCells(table, r);
+    IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     ClanPosRecord record{};
@@ -332,7 +291,8 @@ int CConfigClanPosCfg::Parse(IScriptTable* table, const char* fileName) {
     record.position = row.Int(1);
     for (int i = 0; i < 5; ++i) record.values[i] = row.Int(2 + i);
     if (!m_Positions[record.level].try_emplace(record.position, record).second) {
-      TraceLine("配置文件 %s 等级 =%d 职位= %d重复", fileName, record.level, record.position);
+      ReportTableProblem(TableProblem::Error().InRow(r), "配置文件 %s 等级 =%d 职位= %d重复",
+                         fileName, record.level, record.position);
       return 0;
     }
   }

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
 #include "interfaces/config/SaleRecords.h"
@@ -13,7 +14,7 @@ using SaleGroupMap = std::map<int, SaleGroup>;
 
 // The eight malls 1 to 8, each a set of sale groups, one file per mall. A material above the
 // item's stack limit is only reported here.
-class CConfigMall : public IScriptSink {
+class CConfigMall : public ReloadAsLoad {
  public:
   static constexpr int kMallCount = 8;
 
@@ -22,7 +23,6 @@ class CConfigMall : public IScriptSink {
 
   // Parses the mall that the file name names (ignoring case); 0 for any other name.
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The first group, in group order, that holds the sale id; null when the mall is not 1..8.
   const SaleRecord* FindMallSale(int saleId, int mall) const;
@@ -39,12 +39,11 @@ class CConfigMall : public IScriptSink {
 };
 
 // The sale table with its gift packs (group 3), and the group-2 sale ids listed by col12.
-class CConfigWQTrade : public IScriptSink {
+class CConfigWQTrade : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   // The first group, in group order, that holds the sale id.
   const SaleRecord* FindWQTrade(int saleId) const;
@@ -64,13 +63,12 @@ class CConfigWQTrade : public IScriptSink {
 };
 
 // Fragment exchanges by id; rows of a kind other than 1 or 2 are reported and skipped.
-class CConfigFragmentExchange : public IScriptSink {
+class CConfigFragmentExchange : public ReloadAsLoad {
  public:
   // No trace line when the file fails to load.
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const FragmentExchangeRecord* GetFragmentExchange(int id) const;
 
@@ -81,12 +79,11 @@ class CConfigFragmentExchange : public IScriptSink {
 };
 
 // Clan positions by level and position; a repeated pair fails the load.
-class CConfigClanPosCfg : public IScriptSink {
+class CConfigClanPosCfg : public ReloadAsLoad {
  public:
   int Create();
 
   int OnScriptLoad(IScriptTable* table, IResDocument* document, const char* fileName) override;
-  int OnScriptReload(IScriptTable* table, IResDocument* document, const char* fileName) override;
 
   const ClanPosRecord* GetClanPosCfg(int level, int position) const;
 

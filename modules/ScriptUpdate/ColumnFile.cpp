@@ -14,7 +14,7 @@
 //   includes integers beyond the 32-bit range; anything else is text (tag 3).
 // - The root table holds one table cell (tag 4) per row, row 0 first. An index outside a
 //   table reads as an empty cell.
-// Errors name the line: an unclosed quote the line where its cell began.
+// Errors name the line and column: an unclosed quote where its cell began.
 #include "modules/ScriptUpdate/ColumnFile.h"
 
 #include <array>
@@ -133,23 +133,33 @@ bool CColumnFile::ParseRows(ScriptError& error) {
 
   std::size_t read = 0;
   int line = 1;
+  // Where the current line starts: cells already split have NULs in place of their ends, so
+  // an error's position is counted from here, not found by searching for line ends.
+  std::size_t lineStart = 0;
+  const auto errorAt = [&](int atLine, std::size_t atLineStart, std::size_t offset,
+                           const char* reason) {
+    return ScriptError{atLine, reason, ColumnAt(m_text, atLineStart, offset)};
+  };
   std::vector<int> rowLengths;
   while (read < size) {
     if (const std::size_t blank = lineEndLength(read); blank > 0) {
       read += blank;
       ++line;
+      lineStart = read;
       continue;
     }
     int cellCount = 0;
+    m_rowLines.push_back(line);
     for (;;) {
       const std::size_t start = read;
       std::size_t finish = read;  // one past the cell's text
       if (text[read] == '"') {
         const int openedOn = line;
+        const std::size_t openedLineStart = lineStart;
         ++read;
         for (;;) {
           if (read >= size) {
-            error = {openedOn, "a quoted cell is not closed"};
+            error = errorAt(openedOn, openedLineStart, start, "a quoted cell is not closed");
             return false;
           }
           const char c = text[read++];
@@ -161,11 +171,12 @@ bool CColumnFile::ParseRows(ScriptError& error) {
             }
           } else if (c == '\n') {
             ++line;
+            lineStart = read;
           }
           text[finish++] = c;
         }
         if (!atCellEnd(read)) {
-          error = {line, "text follows the closing quote of a cell"};
+          error = errorAt(line, lineStart, read, "text follows the closing quote of a cell");
           return false;
         }
       } else {
@@ -177,7 +188,7 @@ bool CColumnFile::ParseRows(ScriptError& error) {
           ++read;
         }
         if (read < size && text[read] == '"') {
-          error = {line, "a quote inside an unquoted cell"};
+          error = errorAt(line, lineStart, read, "a quote inside an unquoted cell");
           return false;
         }
         finish = read;
@@ -195,6 +206,7 @@ bool CColumnFile::ParseRows(ScriptError& error) {
       if (lineEnd > 0) {
         read += lineEnd;
         ++line;
+        lineStart = read;
       }
       break;
     }

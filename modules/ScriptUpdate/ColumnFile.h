@@ -34,6 +34,8 @@ class CColumnFile {
   CColumnFile& operator=(const CColumnFile&) = delete;
 
   IScriptTable* Root() { return &m_root; }
+  // The line of the file (from 1) that each row of the root begins on.
+  const std::vector<int>& RowLines() const { return m_rowLines; }
 
  private:
   explicit CColumnFile(std::string bytes);
@@ -44,5 +46,6 @@ class CColumnFile {
   std::vector<ScriptCell, LargeBufferAllocator<ScriptCell>> m_cells;
   std::vector<CColumnTable> m_rows;
   std::vector<ScriptCell> m_rowCells;
+  std::vector<int> m_rowLines;
   CColumnTable m_root{nullptr, 0};
 };

@@ -4,10 +4,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 int LineAt(std::string_view bytes, std::size_t offset) {
   const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(offset, bytes.size()));
   return 1 + static_cast<int>(std::count(bytes.begin(), end, '\n'));
+}
+
+int ColumnAt(std::string_view bytes, std::size_t lineStart, std::size_t offset) {
+  offset = std::min(offset, bytes.size());
+  int column = 1;
+  for (std::size_t i = lineStart; i < offset; ++column) {
+    // A lead byte with a trail byte before the offset is one character.
+    i += static_cast<unsigned char>(bytes[i]) >= 0x81 && i + 1 < offset ? 2 : 1;
+  }
+  return column;
+}
+
+ScriptError ErrorAt(std::string_view bytes, std::size_t offset, std::string reason) {
+  offset = std::min(offset, bytes.size());
+  const std::size_t lastLineEnd = bytes.substr(0, offset).rfind('\n');
+  const std::size_t lineStart = lastLineEnd == std::string_view::npos ? 0 : lastLineEnd + 1;
+  return ScriptError{LineAt(bytes, offset), std::move(reason), ColumnAt(bytes, lineStart, offset)};
 }
 
 std::optional<ScriptError> FindGbkError(std::string_view bytes) {
@@ -38,7 +56,7 @@ std::optional<ScriptError> FindGbkError(std::string_view bytes) {
     }
     char reason[64];
     std::snprintf(reason, sizeof reason, "byte 0x%02X is not GBK text", lead);
-    return ScriptError{LineAt(bytes, i), reason};
+    return ErrorAt(bytes, i, reason);
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "interfaces/ModuleExport.h"
 #include "modules/ScriptUpdate/ColumnFile.h"
@@ -114,6 +115,10 @@ int CScriptUpdateManager::Deliver(const LoadedScript& script, Delivery delivery)
   }
   IScriptTable* table = columns != nullptr ? columns->Root() : nullptr;
   const char* fileName = script.fileName.c_str();
+  if (m_diagnostics != nullptr && columns != nullptr) {
+    const std::vector<int>& rowLines = columns->RowLines();
+    m_diagnostics->OnColumnRows(fileName, rowLines.data(), static_cast<int>(rowLines.size()));
+  }
   return delivery == Delivery::Load ? script.sink->OnScriptLoad(table, document.get(), fileName)
                                     : script.sink->OnScriptReload(table, document.get(), fileName);
 }
@@ -122,6 +127,9 @@ void CScriptUpdateManager::Report(const std::string& fileName, const ScriptError
   std::string line = "ScriptUpdate: " + fileName;
   if (error.line > 0) line += "(" + std::to_string(error.line) + ")";
   line += ": " + error.reason;
+  if (m_diagnostics != nullptr) {
+    m_diagnostics->OnScriptError(fileName.c_str(), error.line, error.column, line.c_str());
+  }
   if (m_trace != nullptr) {
     m_trace->WriteLine(line.c_str(), kErrorColour, 9, 0, 1, 1);
   } else {
@@ -137,4 +145,14 @@ MODULE_EXPORT int CreateScriptUpdateManager(IScriptUpdateManager** manager, IRes
   return 1;
 }
 
+MODULE_EXPORT int CreateScriptUpdateManagerWithDiagnostics(IScriptUpdateManager** manager, IResMgr*,
+                                                           ITrace* trace,
+                                                           IScriptDiagnostics* diagnostics) {
+  if (manager == nullptr) return 0;
+  *manager = std::make_unique<CScriptUpdateManager>(trace, diagnostics).release();
+  return 1;
+}
+
 static_assert(std::is_same_v<decltype(&CreateScriptUpdateManager), CreateScriptUpdateManagerFn>);
+static_assert(std::is_same_v<decltype(&CreateScriptUpdateManagerWithDiagnostics),
+                             CreateScriptUpdateManagerWithDiagnosticsFn>);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interfaces/Script.h"
+#include "interfaces/ScriptDiagnostics.h"
 #include "interfaces/Trace.h"
 #include "modules/ScriptUpdate/ScriptError.h"
 
@@ -24,9 +25,13 @@
 // sink its own copy. A change that does not parse writes its trace line and is not
 // delivered; the sink keeps its data until the file changes again. A file that has gone is
 // left alone until it is back.
+//
+// Created with diagnostics (a checking tool), it also tells them each error with its line and
+// column, and each column file's row lines before the sink sees it.
 class CScriptUpdateManager final : public IScriptUpdateManager {
  public:
-  explicit CScriptUpdateManager(ITrace* trace) : m_trace(trace) {}
+  explicit CScriptUpdateManager(ITrace* trace, IScriptDiagnostics* diagnostics = nullptr)
+      : m_trace(trace), m_diagnostics(diagnostics) {}
 
   int LoadScript(const char* fileName, IScriptSink* sink) override;
   void CheckForChanges() override;
@@ -54,5 +59,6 @@ class CScriptUpdateManager final : public IScriptUpdateManager {
   void Report(const std::string& fileName, const ScriptError& error);
 
   ITrace* const m_trace;
+  IScriptDiagnostics* const m_diagnostics;
   std::vector<LoadedScript> m_scripts;
 };

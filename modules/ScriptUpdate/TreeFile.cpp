@@ -25,7 +25,7 @@
 //   an empty entry ("1,,3") is 0.
 // - Numeric character references name ASCII characters only (below 128): the XML parser
 //   would write any other as UTF-8 into GBK text.
-// Errors name the line.
+// Errors name the line and the column.
 #include "modules/ScriptUpdate/TreeFile.h"
 
 #include <algorithm>
@@ -78,15 +78,16 @@ std::optional<ScriptError> FindNonAsciiReference(std::string_view bytes) {
     const auto [end, result] =
         std::from_chars(bytes.data() + digits, bytes.data() + bytes.size(), value, base);
     if (result == std::errc::result_out_of_range || (result == std::errc() && value >= 0x80)) {
-      return ScriptError{LineAt(bytes, at), "a character reference beyond ASCII"};
+      return ErrorAt(bytes, at, "a character reference beyond ASCII");
     }
   }
   return std::nullopt;
 }
 
-int LineOfNode(std::string_view bytes, pugi::xml_node node) {
+ScriptError ErrorAtNode(std::string_view bytes, pugi::xml_node node, std::string reason) {
   const std::ptrdiff_t offset = node.offset_debug();
-  return offset < 0 ? 0 : LineAt(bytes, static_cast<std::size_t>(offset));
+  if (offset < 0) return ScriptError{0, std::move(reason)};
+  return ErrorAt(bytes, static_cast<std::size_t>(offset), std::move(reason));
 }
 
 }  // namespace
@@ -155,23 +156,24 @@ bool CResDocument::ParseText(std::string_view bytes, ScriptError& error) {
       m_document.load_buffer(bytes.data(), bytes.size(),
                              pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
   if (!result) {
-    error = {LineAt(bytes, static_cast<std::size_t>(result.offset)),
-             std::string("XML: ") + result.description()};
+    error = ErrorAt(bytes, static_cast<std::size_t>(result.offset),
+                    std::string("XML: ") + result.description());
     return false;
   }
   const pugi::xml_node declaration = m_document.child("xml");
   if (const pugi::xml_attribute encoding = declaration.attribute("encoding")) {
     if (!SameIgnoringAsciiCase(encoding.value(), "GBK") &&
         !SameIgnoringAsciiCase(encoding.value(), "GB2312")) {
-      error = {LineOfNode(bytes, declaration),
-               std::string("the declared encoding \"") + encoding.value() + "\" is not GBK"};
+      error =
+          ErrorAtNode(bytes, declaration,
+                      std::string("the declared encoding \"") + encoding.value() + "\" is not GBK");
       return false;
     }
   }
   int elementCount = 0;
   for (const pugi::xml_node element : m_document.children()) {
     if (element.type() == pugi::node_element && ++elementCount == 2) {
-      error = {LineOfNode(bytes, element), "a second document element"};
+      error = ErrorAtNode(bytes, element, "a second document element");
       return false;
     }
   }

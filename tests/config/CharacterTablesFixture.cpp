@@ -10,16 +10,6 @@
 
 namespace velmora::test {
 
-bool TableTraceLines::WriteMessage(const char* text, std::uint32_t, int, int, int, int) {
-  lines.emplace_back(text);
-  return true;
-}
-
-bool TableTraceLines::WriteLine(const char* text, std::uint32_t, int, int, int, int) {
-  lines.emplace_back(text);
-  return true;
-}
-
 int RecordingScriptLoader::LoadScript(const char* fileName, IScriptSink* sink) {
   files.emplace_back(fileName);
   return loader_->LoadScript(fileName, sink);

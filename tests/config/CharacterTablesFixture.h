@@ -13,22 +13,13 @@
 #include "interfaces/Script.h"
 #include "interfaces/Trace.h"
 #include "platform/Handles.h"
+#include "tests/support/RecordingTrace.h"
 #include "tests/support/TestDirectory.h"
 
 // Fixtures for the character, mount and mount-stone table tests: the real ScriptUpdate.dll
 // of the install tree as the tables' script loader, a fresh current directory for the script
 // files, and the trace lines the tables write.
 namespace velmora::test {
-
-// Keeps every line written to it.
-class TableTraceLines final : public ITrace {
- public:
-  bool WriteMessage(const char* text, std::uint32_t, int, int, int, int) override;
-  bool WriteLine(const char* text, std::uint32_t, int, int, int, int) override;
-  void Release() override {}
-
-  std::vector<std::string> lines;
-};
 
 // Hands every load on to the script component and remembers the file names asked for.
 class RecordingScriptLoader final : public IScriptUpdateManager {
@@ -82,8 +73,8 @@ class ScriptTableTest : public ::testing::Test {
   std::vector<std::string> TakeTraceLines();
 
   TestDirectory directory_{true};
-  TableTraceLines trace_;        // the tables' lines (TraceLine)
-  TableTraceLines scriptTrace_;  // the script component's own lines
+  RecordingTrace trace_;        // the tables' lines (TraceLine)
+  RecordingTrace scriptTrace_;  // the script component's own lines
   plat::ModuleHandle module_ = nullptr;
   IScriptUpdateManager* loader_ = nullptr;
 };

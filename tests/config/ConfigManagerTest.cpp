@@ -12,24 +12,10 @@
 
 #include "config/ConfigManager.h"
 #include "tests/diag/TraceTestSupport.h"
+#include "tests/support/RecordingTrace.h"
 
 namespace velmora::test {
 namespace {
-
-class LineRecorder final : public ITrace {
- public:
-  bool WriteMessage(const char* text, std::uint32_t, int, int, int, int) override {
-    lines.emplace_back(text);
-    return true;
-  }
-  bool WriteLine(const char* text, std::uint32_t, int, int, int, int) override {
-    lines.emplace_back(text);
-    return true;
-  }
-  void Release() override {}
-
-  std::vector<std::string> lines;
-};
 
 // Records the tables in the order they are loaded and lets one of them fail; the others count
 // as loaded without reading a file, so that only the manager's own order and lines are seen.
@@ -106,7 +92,7 @@ class LoadAllScriptTest : public ::testing::Test {
   void SetUp() override { AttachedSwitchboard().Route(&trace_); }
   void TearDown() override { AttachedSwitchboard().Route(nullptr); }
 
-  LineRecorder trace_;
+  RecordingTrace trace_;
 };
 
 TEST_F(LoadAllScriptTest, LoadsEveryTableInTheFixedOrder) {

@@ -20,26 +20,12 @@
 #include "config/GuardianTables.h"
 #include "platform/Modules.h"
 #include "tests/diag/TraceTestSupport.h"
+#include "tests/support/RecordingTrace.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestDirectory.h"
 
 namespace velmora::test {
 namespace {
-
-class LineRecorder final : public ITrace {
- public:
-  bool WriteMessage(const char* text, std::uint32_t, int, int, int, int) override {
-    lines.emplace_back(text);
-    return true;
-  }
-  bool WriteLine(const char* text, std::uint32_t, int, int, int, int) override {
-    lines.emplace_back(text);
-    return true;
-  }
-  void Release() override {}
-
-  std::vector<std::string> lines;
-};
 
 // Hands out the values a test queues (0 once they run out) and keeps the seeds it is given.
 class FixedRandom final : public IGuardianRandom {
@@ -122,8 +108,8 @@ class GuardianTablesTest : public ::testing::Test {
   }
 
   TestDirectory directory_{true};
-  LineRecorder trace_;
-  LineRecorder componentTrace_;
+  RecordingTrace trace_;
+  RecordingTrace componentTrace_;
   FixedRandom random_;
   plat::ModuleHandle module_ = nullptr;
   IScriptUpdateManager* loader_ = nullptr;

@@ -10,16 +10,6 @@
 
 namespace velmora::test {
 
-bool ItemTablesTraceRecorder::WriteMessage(const char* text, std::uint32_t, int, int, int, int) {
-  lines.emplace_back(text);
-  return true;
-}
-
-bool ItemTablesTraceRecorder::WriteLine(const char* text, std::uint32_t, int, int, int, int) {
-  lines.emplace_back(text);
-  return true;
-}
-
 void ItemTablesScriptTest::SetUp() {
   module_ = plat::LoadModule(VELMORA_BIN_DIR "/ScriptUpdate.dll");
   ASSERT_NE(module_, nullptr);

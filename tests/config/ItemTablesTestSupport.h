@@ -10,19 +10,10 @@
 #include "interfaces/Script.h"
 #include "interfaces/Trace.h"
 #include "platform/Handles.h"
+#include "tests/support/RecordingTrace.h"
 #include "tests/support/TestDirectory.h"
 
 namespace velmora::test {
-
-// Keeps every line written to it, as the writer's bytes (GBK).
-class ItemTablesTraceRecorder final : public ITrace {
- public:
-  bool WriteMessage(const char* text, std::uint32_t, int, int, int, int) override;
-  bool WriteLine(const char* text, std::uint32_t, int, int, int, int) override;
-  void Release() override {}
-
-  std::vector<std::string> lines;
-};
 
 // The tables load through the stand-in ScriptUpdate.dll of the install tree, in a fresh
 // current directory; their trace lines are recorded in trace_ (the component's own
@@ -41,8 +32,8 @@ class ItemTablesScriptTest : public ::testing::Test {
   void Generate(int scale) const;
 
   TestDirectory directory_{true};
-  ItemTablesTraceRecorder trace_;
-  ItemTablesTraceRecorder scriptTrace_;
+  RecordingTrace trace_;
+  RecordingTrace scriptTrace_;
   plat::ModuleHandle module_ = nullptr;
   IScriptUpdateManager* loader_ = nullptr;
 };

@@ -20,16 +20,6 @@ std::string RelativePath(std::string_view windowsName) {
 
 }  // namespace
 
-bool PetTraceRecorder::WriteMessage(const char* text, std::uint32_t, int, int, int, int) {
-  lines.emplace_back(text);
-  return true;
-}
-
-bool PetTraceRecorder::WriteLine(const char* text, std::uint32_t, int, int, int, int) {
-  lines.emplace_back(text);
-  return true;
-}
-
 std::string SparseRow(const std::map<int, std::string>& cells) {
   std::string line;
   const int last = cells.empty() ? 0 : cells.rbegin()->first;

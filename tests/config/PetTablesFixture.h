@@ -12,19 +12,10 @@
 #include "interfaces/Script.h"
 #include "interfaces/Trace.h"
 #include "platform/Handles.h"
+#include "tests/support/RecordingTrace.h"
 #include "tests/support/TestDirectory.h"
 
 namespace velmora::test {
-
-// Keeps every line written to it.
-class PetTraceRecorder final : public ITrace {
- public:
-  bool WriteMessage(const char* text, std::uint32_t, int, int, int, int) override;
-  bool WriteLine(const char* text, std::uint32_t, int, int, int, int) override;
-  void Release() override {}
-
-  std::vector<std::string> lines;
-};
 
 // A manager whose tables a test loads one by one.
 class PetConfigManager final : public CConfigManager {
@@ -54,8 +45,8 @@ class PetTablesTest : public ::testing::Test {
   void ChangeScript(std::string_view windowsName, std::string_view bytes) const;
 
   TestDirectory directory_{true};
-  PetTraceRecorder lines_;         // the tables' trace lines
-  PetTraceRecorder scriptErrors_;  // what the script component reports itself
+  RecordingTrace lines_;         // the tables' trace lines
+  RecordingTrace scriptErrors_;  // what the script component reports itself
   plat::ModuleHandle module_ = nullptr;
   IScriptUpdateManager* loader_ = nullptr;
 };

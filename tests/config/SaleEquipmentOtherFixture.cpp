@@ -9,16 +9,6 @@
 
 namespace velmora::test {
 
-bool TableTraceRecorder::WriteMessage(const char* text, std::uint32_t, int, int, int, int) {
-  lines.emplace_back(text);
-  return true;
-}
-
-bool TableTraceRecorder::WriteLine(const char* text, std::uint32_t, int, int, int, int) {
-  lines.emplace_back(text);
-  return true;
-}
-
 void ScriptTablesTest::SetUp() {
   AttachedSwitchboard().Route(&trace_);
   module_ = plat::LoadModule(VELMORA_BIN_DIR "/ScriptUpdate.dll");

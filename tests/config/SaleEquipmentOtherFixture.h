@@ -11,19 +11,10 @@
 #include "interfaces/Script.h"
 #include "interfaces/Trace.h"
 #include "platform/Handles.h"
+#include "tests/support/RecordingTrace.h"
 #include "tests/support/TestDirectory.h"
 
 namespace velmora::test {
-
-// Keeps every trace line written through TraceLine.
-class TableTraceRecorder final : public ITrace {
- public:
-  bool WriteMessage(const char* text, std::uint32_t, int, int, int, int) override;
-  bool WriteLine(const char* text, std::uint32_t, int, int, int, int) override;
-  void Release() override {}
-
-  std::vector<std::string> lines;
-};
 
 // A global service object that knows only its client type.
 class ClientTypeGlobal final : public IGlobal {
@@ -77,7 +68,7 @@ class ScriptTablesTest : public ::testing::Test {
   void Change(std::string_view relative, std::string_view bytes) const;
 
   TestDirectory directory_{true};
-  TableTraceRecorder trace_;
+  RecordingTrace trace_;
   plat::ModuleHandle module_ = nullptr;
   IScriptUpdateManager* loader_ = nullptr;
 };

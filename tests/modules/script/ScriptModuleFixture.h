@@ -11,19 +11,10 @@
 #include "interfaces/Script.h"
 #include "interfaces/Trace.h"
 #include "platform/Handles.h"
+#include "tests/support/RecordingTrace.h"
 #include "tests/support/TestDirectory.h"
 
 namespace velmora::test {
-
-// Keeps every line written to it.
-class RecordingTrace final : public ITrace {
- public:
-  bool WriteMessage(const char* text, std::uint32_t, int, int, int, int) override;
-  bool WriteLine(const char* text, std::uint32_t, int, int, int, int) override;
-  void Release() override {}
-
-  std::vector<std::string> lines;
-};
 
 // Counts its calls and hands them to the readers a test sets; accepts when no reader is set.
 class RecordingSink final : public IScriptSink {
