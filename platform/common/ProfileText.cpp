@@ -12,13 +12,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool IsGbkLead(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x81 && byte <= 0xFE;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::size_t FindGbk(std::string_view text, char c) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == c) return i;

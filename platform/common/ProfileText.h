@@ -3,14 +3,17 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/common/TextBytes.h"
+
 // The text rules of private-profile files that both backends share: GBK names, what a write
 // may not contain, and how a value reads as an integer.
 namespace plat::profile_text {
 
+using detail::IsGbkLead;
+using detail::LowerAscii;
+
 bool IsBlank(char c);
 std::string_view Trim(std::string_view text);
-bool IsGbkLead(char c);
-char LowerAscii(char c);
 
 // The position of the first byte c that is not the second byte of a Chinese character.
 std::size_t FindGbk(std::string_view text, char c);

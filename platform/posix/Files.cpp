@@ -10,8 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Environment.h"
 #include "platform/LastError.h"
+#include "platform/common/TextBytes.h"
+#include "platform/common/WindowsPathText.h"
 #include "platform/posix/ErrnoMapping.h"
 #include "platform/posix/RegularFile.h"
 
@@ -19,9 +20,9 @@ namespace plat {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using detail::HasDriveLetter;
+using detail::IsSeparator;
+using detail::LowerAscii;
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -124,18 +125,10 @@ class PathBuilder {
 };
 
 PathBuilder BuilderForDrive(char letter) {
-  const char upper =
-      static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
-  const std::string variable = std::string("VELMORA_DRIVE_") + upper;
-  const auto directory = GetEnvironment(variable.c_str());
-  if (!directory.has_value() || directory->empty()) return PathBuilder("", true);
+  const auto directory = detail::MappedDriveDirectory(letter);
+  if (!directory.has_value()) return PathBuilder("", true);
   if (directory->front() == '/') return PathBuilder(*directory, true);
   return PathBuilder(CurrentDirectory() + "/" + *directory, true);
-}
-
-bool HasDriveLetter(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 // The open flags of an fopen mode and the mode fdopen takes for them.

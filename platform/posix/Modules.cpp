@@ -2,58 +2,15 @@
 
 #include <dlfcn.h>
 #include <link.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <optional>
-#include <string_view>
-
-#include "platform/Files.h"
 #include "platform/LastError.h"
+#include "platform/common/ModuleFile.h"
 #include "platform/posix/ErrnoMapping.h"
 
 namespace plat {
 
 namespace {
-
-bool IsLoadableFile(const std::string& path) {
-  struct stat status{};
-  return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
-// The file name with the Windows default extension: ".dll" when the name has none, and a
-// trailing dot that asks for no extension removed.
-std::string WithDefaultExtension(std::string_view fileName) {
-  std::string name(fileName);
-  const auto nameStart = name.find_last_of("\\/:");
-  const std::string_view lastComponent =
-      std::string_view(name).substr(nameStart == std::string::npos ? 0 : nameStart + 1);
-  if (!lastComponent.empty() && lastComponent.back() == '.') {
-    name.pop_back();
-  } else if (lastComponent.find('.') == std::string_view::npos) {
-    name += ".dll";
-  }
-  return name;
-}
-
-// The library file that a name stands for: a name with a directory is resolved like any
-// path; a bare name is looked up beside the executable, then in the current directory.
-std::optional<std::string> FindModuleFile(const char* fileName) {
-  const std::string name = WithDefaultExtension(fileName);
-  if (name.find_first_of("\\/:") != std::string::npos) {
-    std::string path = ResolvePath(name);
-    if (IsLoadableFile(path)) return path;
-    return std::nullopt;
-  }
-  const std::string executableDirectory = ExecutableDirectory();
-  if (!executableDirectory.empty()) {
-    std::string besideExecutable = ResolvePath(executableDirectory + "/" + name);
-    if (IsLoadableFile(besideExecutable)) return besideExecutable;
-  }
-  std::string inCurrentDirectory = ResolvePath(name);
-  if (IsLoadableFile(inCurrentDirectory)) return inCurrentDirectory;
-  return std::nullopt;
-}
 
 ModuleHandle AsModule(void* library) { return reinterpret_cast<ModuleHandle>(library); }
 void* AsLibrary(ModuleHandle module) { return reinterpret_cast<void*>(module); }
@@ -65,7 +22,7 @@ ModuleHandle LoadModule(const char* fileName) {
     SetLastError(error::InvalidParameter);
     return nullptr;
   }
-  const auto path = FindModuleFile(fileName);
+  const auto path = detail::FindModuleFile(fileName);
   if (!path.has_value()) {
     SetLastError(error::ModNotFound);
     return nullptr;
@@ -80,7 +37,7 @@ ModuleHandle FindLoadedModule(const char* fileName) {
     SetLastError(error::InvalidParameter);
     return nullptr;
   }
-  const auto path = FindModuleFile(fileName);
+  const auto path = detail::FindModuleFile(fileName);
   void* library =
       path.has_value() ? ::dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD) : nullptr;
   if (library == nullptr) {

@@ -24,6 +24,7 @@
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "platform/common/ProcessEnd.h"
+#include "platform/common/ProcessList.h"
 #include "platform/posix/ErrnoMapping.h"
 
 extern char** environ;
@@ -31,9 +32,6 @@ extern char** environ;
 namespace plat {
 
 namespace {
-
-// What Windows calls the first entry of a process list: the system's idle process.
-constexpr char kSystemProcessName[] = "[System Process]";
 
 class Descriptor {
  public:
@@ -102,32 +100,13 @@ std::optional<std::string> ExecutableOf(const std::string& processDirectory) {
   return std::nullopt;
 }
 
-void CopyExeFile(const std::string& path, ProcessEntry& entry) {
-  // A path too long for the entry gives way to the file name, which is what callers compare.
-  std::string_view text = path;
-  if (text.size() >= sizeof entry.exeFile) {
-    const auto slash = text.rfind('/');
-    if (slash != std::string_view::npos) text.remove_prefix(slash + 1);
-  }
-  text = text.substr(0, sizeof entry.exeFile - 1);
-  std::memcpy(entry.exeFile, text.data(), text.size());
-  entry.exeFile[text.size()] = '\0';
-}
-
 }  // namespace
 
-struct ProcessSnapshot::State {
-  bool valid = false;
-  std::vector<std::pair<std::uint32_t, std::string>> entries;
-  std::size_t next = 0;
-};
+namespace detail {
 
-ProcessSnapshot::ProcessSnapshot() : state_(std::make_unique<State>()) {
+bool ListProcesses(std::vector<ProcessListing>& processes) {
   DIR* proc = opendir("/proc");
-  if (proc == nullptr) {
-    FailWithErrno(errno);
-    return;
-  }
+  if (proc == nullptr) return FailWithErrno(errno);
   std::vector<std::uint32_t> processIds;
   errno = 0;
   while (const dirent* item = readdir(proc)) {
@@ -139,73 +118,19 @@ ProcessSnapshot::ProcessSnapshot() : state_(std::make_unique<State>()) {
   }
   const int readError = errno;
   closedir(proc);
-  if (readError != 0) {
-    FailWithErrno(readError);
-    return;
-  }
-  std::sort(processIds.begin(), processIds.end());
-  state_->entries.emplace_back(0, kSystemProcessName);
+  if (readError != 0) return FailWithErrno(readError);
   for (const std::uint32_t id : processIds) {
     const std::string directory = "/proc/" + std::to_string(id);
     if (HasEnded(directory)) continue;
     // A process that ended meanwhile has nothing left to show and is left out.
-    if (auto exeFile = ExecutableOf(directory)) state_->entries.emplace_back(id, *exeFile);
+    if (auto exeFile = ExecutableOf(directory)) processes.emplace_back(id, std::move(*exeFile));
   }
-  state_->valid = true;
-}
-
-ProcessSnapshot::~ProcessSnapshot() = default;
-
-bool ProcessSnapshot::IsValid() const { return state_->valid; }
-
-bool ProcessSnapshot::First(ProcessEntry& entry) {
-  if (state_->valid && entry.size == kProcessEntrySize) state_->next = 0;
-  return Next(entry);
-}
-
-bool ProcessSnapshot::Next(ProcessEntry& entry) {
-  if (!state_->valid) {
-    SetLastError(error::InvalidHandle);
-    return false;
-  }
-  if (entry.size != kProcessEntrySize) {
-    SetLastError(error::BadLength);
-    return false;
-  }
-  if (state_->next >= state_->entries.size()) {
-    SetLastError(error::NoMoreFiles);
-    return false;
-  }
-  const auto& [processId, exeFile] = state_->entries[state_->next++];
-  entry.processId = processId;
-  CopyExeFile(exeFile, entry);
   return true;
 }
 
+}  // namespace detail
+
 namespace {
-
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool HasDirectory(std::string_view name) {
-  const bool driveLetter =
-      name.size() >= 2 && name[1] == ':' &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-  return driveLetter || name.find_first_of("\\/") != std::string_view::npos;
-}
-
-// The names to try for a program: as written, then with ".exe" when it has no extension.
-std::vector<std::string> ProgramFileNames(const std::string& name) {
-  std::vector<std::string> names{name};
-  const auto lastSeparator = name.find_last_of("\\/:");
-  const auto fileName = lastSeparator == std::string::npos
-                            ? std::string_view(name)
-                            : std::string_view(name).substr(lastSeparator + 1);
-  if (fileName.find('.') == std::string_view::npos) names.push_back(name + ".exe");
-  return names;
-}
 
 std::string Absolute(const std::string& path) {
   std::error_code error;
@@ -216,29 +141,9 @@ std::string Absolute(const std::string& path) {
 // The program's file, as an absolute path so that a change of working directory in the new
 // process does not move it.
 std::optional<std::string> FindProgram(const std::string& name) {
-  // An empty directory stands for the name as written.
-  std::vector<std::string> directories;
-  if (HasDirectory(name)) {
-    directories.emplace_back();
-  } else {
-    directories.push_back(ExecutableDirectory());
-    directories.emplace_back(".");
-    const std::string path = GetEnvironment("PATH").value_or("");
-    for (std::size_t begin = 0; begin <= path.size();) {
-      const auto end = std::min(path.find(':', begin), path.size());
-      if (end > begin) directories.push_back(path.substr(begin, end - begin));
-      begin = end + 1;
-    }
-  }
-  const std::vector<std::string> fileNames = ProgramFileNames(name);
-  for (const auto& directory : directories) {
-    for (const auto& fileName : fileNames) {
-      const std::string candidate =
-          ResolvePath(directory.empty() ? fileName : directory + "/" + fileName);
-      if (IsRegularFile(candidate)) return Absolute(candidate);
-    }
-  }
-  return std::nullopt;
+  std::optional<std::string> program = detail::FindProgram(name);
+  if (program.has_value()) *program = Absolute(*program);
+  return program;
 }
 
 // The inherited environment with the changes applied; an empty value removes the variable.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Messages.h"
@@ -11,10 +12,18 @@
 
 namespace plat::posix {
 
+class SdlEventPump;
+class SdlKeyboard;
+class SdlMouse;
+class SdlWindows;
+class WindowDrag;
+class X11HotKeys;
+
 // The screen: SDL2 windows on X11 for the program's top-level windows, and the event pump
 // that turns SDL's events into window messages. Everything that touches SDL runs on the
 // thread that opened the screen (the one that created the first window); other threads only
-// change window state, which the screen takes up at its next pump.
+// change window state, which the screen takes up at its next pump. Each concern is a part of
+// its own with its own state; the screen puts them together and keeps them to the UI thread.
 class SdlScreen {
  public:
   // The screen, opened on first use; null when headless or when no display can be opened
@@ -80,8 +89,13 @@ class SdlScreen {
   std::optional<DisplayMode> DesktopMode();
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::thread::id uiThread_ = std::this_thread::get_id();
+  std::unique_ptr<SdlMouse> mouse_;
+  std::unique_ptr<SdlWindows> windows_;
+  std::unique_ptr<WindowDrag> drag_;
+  std::unique_ptr<X11HotKeys> hotKeys_;
+  std::unique_ptr<SdlKeyboard> keyboard_;
+  std::unique_ptr<SdlEventPump> events_;
 };
 
 }  // namespace plat::posix

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/common/SocketCalls.h"
+
 namespace plat {
 namespace {
 
@@ -64,43 +66,44 @@ int ConnectTo(const addrinfo& address, std::uint32_t timeoutMs, const std::atomi
 
 }  // namespace
 
-TcpConnection::~TcpConnection() {
-  const std::intptr_t socket = m_socket.exchange(-1);
-  if (socket >= 0) ::close(static_cast<int>(socket));
-}
+namespace detail {
 
-bool TcpConnection::Connect(const char* host, const char* port, std::uint32_t timeoutMs) {
-  if (host == nullptr || port == nullptr || m_socket.load() >= 0 || m_shutdown.load()) {
-    return false;
-  }
+std::intptr_t ConnectSocket(const char* host, const char* port, std::uint32_t timeoutMs,
+                            const std::atomic<bool>& shutdown) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* addresses = nullptr;
-  if (::getaddrinfo(host, port, &hints, &addresses) != 0) return false;
+  if (::getaddrinfo(host, port, &hints, &addresses) != 0) return -1;
   int socket = -1;
   for (const addrinfo* address = addresses; address != nullptr && socket < 0;
        address = address->ai_next) {
-    socket = ConnectTo(*address, timeoutMs, m_shutdown);
+    socket = ConnectTo(*address, timeoutMs, shutdown);
   }
   ::freeaddrinfo(addresses);
-  return socket >= 0 && Adopt(socket);
+  return socket;
 }
 
-bool TcpConnection::Adopt(std::intptr_t socket) {
-  std::intptr_t none = -1;
-  if (!m_socket.compare_exchange_strong(none, socket)) {
-    ::close(static_cast<int>(socket));
-    return false;
+long SendSome(std::intptr_t socket, const char* data, std::size_t length) {
+  for (;;) {
+    const ssize_t sent = ::send(static_cast<int>(socket), data, length, MSG_NOSIGNAL);
+    if (sent >= 0 || errno != EINTR) return static_cast<long>(sent);
   }
-  m_connected = true;
-  // A Shutdown that came while connecting saw no socket yet: honour it now.
-  if (m_shutdown.load()) {
-    Break();
-    return false;
-  }
-  return true;
 }
+
+long ReceiveSome(std::intptr_t socket, char* data, std::size_t length) {
+  for (;;) {
+    const ssize_t received = ::recv(static_cast<int>(socket), data, length, 0);
+    if (received >= 0 || errno != EINTR) return static_cast<long>(received);
+  }
+}
+
+// Shutting the descriptor down wakes a thread waiting in recv.
+void ShutDownSocket(std::intptr_t socket) { ::shutdown(static_cast<int>(socket), SHUT_RDWR); }
+
+void CloseSocket(std::intptr_t socket) { ::close(static_cast<int>(socket)); }
+
+}  // namespace detail
 
 bool TcpConnection::SetSendTimeout(std::uint32_t timeoutMs) {
   if (!m_connected.load()) return false;
@@ -108,55 +111,6 @@ bool TcpConnection::SetSendTimeout(std::uint32_t timeoutMs) {
                       static_cast<suseconds_t>(timeoutMs % 1000 * 1000)};
   return ::setsockopt(static_cast<int>(m_socket.load()), SOL_SOCKET, SO_SNDTIMEO, &limit,
                       sizeof limit) == 0;
-}
-
-bool TcpConnection::SendAll(const void* data, std::size_t length) {
-  const auto* next = static_cast<const char*>(data);
-  while (length > 0) {
-    if (!m_connected.load()) return false;
-    const ssize_t sent = ::send(static_cast<int>(m_socket.load()), next, length, MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) {
-      Break();
-      return false;
-    }
-    next += sent;
-    length -= static_cast<std::size_t>(sent);
-  }
-  return true;
-}
-
-bool TcpConnection::ReceiveAll(void* data, std::size_t length) {
-  auto* next = static_cast<char*>(data);
-  while (length > 0) {
-    if (!m_connected.load()) return false;
-    const ssize_t received = ::recv(static_cast<int>(m_socket.load()), next, length, 0);
-    if (received < 0 && errno == EINTR) continue;
-    if (received <= 0) {
-      Break();
-      return false;
-    }
-    next += received;
-    length -= static_cast<std::size_t>(received);
-  }
-  return true;
-}
-
-void TcpConnection::Shutdown() {
-  m_shutdown = true;
-  Break();
-}
-
-void TcpConnection::Break() {
-  m_connected = false;
-  // The descriptor stays open until the destructor, so that no other thread can meet a
-  // reused number; shutting it down wakes a thread waiting in recv.
-  const std::intptr_t socket = m_socket.load();
-  if (socket >= 0) ::shutdown(static_cast<int>(socket), SHUT_RDWR);
-}
-
-TcpListener::~TcpListener() {
-  if (m_socket >= 0) ::close(static_cast<int>(m_socket));
 }
 
 bool TcpListener::Listen(std::uint16_t port) {

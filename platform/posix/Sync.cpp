@@ -7,17 +7,15 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/LastError.h"
-#include "platform/common/SyncHandleTable.h"
+#include "platform/common/SyncHandles.h"
 #include "platform/posix/ErrnoMapping.h"
 
 // Every waitable object owns an eventfd that is readable while the object is signalled, so
@@ -68,9 +66,8 @@ class EventDescriptor {
   int fd_;
 };
 
-class Waitable {
+class Waitable : public detail::SyncObject {
  public:
-  virtual ~Waitable() = default;
   virtual int Descriptor() const = 0;
   // Called when a poll found the descriptor readable: true when this waiter may return
   // with the object, false when another waiter took the signal first.
@@ -94,7 +91,7 @@ class Event final : public Waitable {
 };
 
 // What a thread and its handle share. It lives as long as either of them.
-class ThreadState final : public Waitable {
+class ThreadState final : public Waitable, public detail::ThreadControl {
  public:
   bool IsValid() const { return ended_.IsOpen() && givenUp_.IsOpen(); }
   int Descriptor() const override { return ended_.Get(); }
@@ -105,87 +102,13 @@ class ThreadState final : public Waitable {
   // given up.
   int GivenUpDescriptor() const { return givenUp_.Get(); }
 
-  // The body has returned. An exit code set by EndThreadByForce stays.
-  void Finish(std::uint32_t exitCode) {
-    std::lock_guard lock(mutex_);
-    if (hasEnded_) return;
-    hasEnded_ = true;
-    exitCode_ = exitCode;
-    ended_.Signal();
-  }
-
-  bool EndByForce(std::uint32_t exitCode) {
-    std::lock_guard lock(mutex_);
-    if (hasEnded_) {
-      SetLastError(error::AccessDenied);
-      return false;
-    }
-    hasEnded_ = true;
-    givenUpFlag_ = true;
-    exitCode_ = exitCode;
-    ended_.Signal();
-    givenUp_.Signal();
-    resumed_.notify_all();
-    return true;
-  }
-
-  std::uint32_t ExitCode() {
-    std::lock_guard lock(mutex_);
-    return exitCode_;
-  }
-
-  std::int32_t Suspend() {
-    std::lock_guard lock(mutex_);
-    return suspendCount_++;
-  }
-
-  std::int32_t Resume() {
-    std::lock_guard lock(mutex_);
-    const std::int32_t previous = suspendCount_;
-    if (suspendCount_ > 0 && --suspendCount_ == 0) resumed_.notify_all();
-    return previous;
-  }
-
-  // On the thread itself.
-  bool IsGivenUp() {
-    std::lock_guard lock(mutex_);
-    return givenUpFlag_;
-  }
-
-  bool IsSuspended() {
-    std::lock_guard lock(mutex_);
-    return suspendCount_ > 0;
-  }
-
-  // Blocks while the thread is suspended; false when it has been given up.
-  bool WaitWhileSuspended() {
-    std::unique_lock lock(mutex_);
-    resumed_.wait(lock, [this] { return suspendCount_ == 0 || givenUpFlag_; });
-    return !givenUpFlag_;
-  }
-
  private:
+  void OnEnded() override { ended_.Signal(); }
+  void OnGivenUp() override { givenUp_.Signal(); }
+
   EventDescriptor ended_;
   EventDescriptor givenUp_;
-  std::mutex mutex_;
-  std::condition_variable resumed_;
-  std::int32_t suspendCount_ = 0;
-  bool hasEnded_ = false;
-  bool givenUpFlag_ = false;
-  std::uint32_t exitCode_ = kStillActive;
 };
-
-// The state of the platform thread running on this thread, if it is one.
-thread_local ThreadState* t_currentThread = nullptr;
-
-SyncHandleTable<Waitable>& Handles() { return SyncHandleTable<Waitable>::Lasting(); }
-
-template <typename Object>
-std::shared_ptr<Object> FindObject(SyncHandle handle) {
-  auto object = std::dynamic_pointer_cast<Object>(Handles().Find(handle));
-  if (!object) SetLastError(error::InvalidHandle);
-  return object;
-}
 
 // The end of a wait's time-out on the monotonic clock.
 class Deadline {
@@ -224,16 +147,16 @@ SyncHandle CreateSyncEvent(bool manualReset, bool initiallySignalled) {
     return nullptr;
   }
   if (initiallySignalled && !event->Set()) return nullptr;
-  return Handles().Insert(std::move(event));
+  return detail::SyncHandles().Insert(std::move(event));
 }
 
 bool SetSyncEvent(SyncHandle event) {
-  const auto object = FindObject<Event>(event);
+  const auto object = detail::FindSyncObject<Event>(event);
   return object && object->Set();
 }
 
 bool ResetSyncEvent(SyncHandle event) {
-  const auto object = FindObject<Event>(event);
+  const auto object = detail::FindSyncObject<Event>(event);
   if (!object) return false;
   object->Reset();
   return true;
@@ -253,12 +176,12 @@ SyncHandle CreateWaitableThread(std::function<std::uint32_t()> body, std::uint32
   std::future<std::uint32_t> id = startedId.get_future();
   try {
     std::thread([state, body = std::move(body), startedId = std::move(startedId)]() mutable {
-      t_currentThread = state.get();
+      detail::SetCurrentThreadControl(state.get());
       startedId.set_value(CurrentThreadId());
       const std::uint32_t exitCode = body();
       // What the body holds goes before its end is reported.
       body = nullptr;
-      t_currentThread = nullptr;
+      detail::SetCurrentThreadControl(nullptr);
       state->Finish(exitCode);
     }).detach();
   } catch (const std::system_error&) {
@@ -267,31 +190,7 @@ SyncHandle CreateWaitableThread(std::function<std::uint32_t()> body, std::uint32
   }
   const std::uint32_t startedThreadId = id.get();
   if (threadId != nullptr) *threadId = startedThreadId;
-  return Handles().Insert(std::move(state));
-}
-
-std::int32_t SuspendWaitableThread(SyncHandle thread) {
-  const auto state = FindObject<ThreadState>(thread);
-  return state ? state->Suspend() : -1;
-}
-
-std::int32_t ResumeWaitableThread(SyncHandle thread) {
-  const auto state = FindObject<ThreadState>(thread);
-  return state ? state->Resume() : -1;
-}
-
-bool EndThreadByForce(SyncHandle thread, std::uint32_t exitCode) {
-  const auto state = FindObject<ThreadState>(thread);
-  return state && state->EndByForce(exitCode);
-}
-
-bool IsThreadEndedByForce() { return t_currentThread != nullptr && t_currentThread->IsGivenUp(); }
-
-bool ThreadExitCode(SyncHandle thread, std::uint32_t& exitCode) {
-  const auto state = FindObject<ThreadState>(thread);
-  if (!state) return false;
-  exitCode = state->ExitCode();
-  return true;
+  return detail::SyncHandles().Insert(std::move(state));
 }
 
 std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(gettid()); }
@@ -305,15 +204,12 @@ std::uint32_t WaitForMultiple(std::uint32_t count, const SyncHandle* handles,
   std::vector<std::shared_ptr<Waitable>> objects;
   objects.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    auto object = Handles().Find(handles[i]);
-    if (!object) {
-      SetLastError(error::InvalidHandle);
-      return wait_result::Failed;
-    }
+    auto object = detail::FindSyncObject<Waitable>(handles[i]);
+    if (!object) return wait_result::Failed;
     objects.push_back(std::move(object));
   }
 
-  ThreadState* const self = t_currentThread;
+  auto* const self = static_cast<ThreadState*>(detail::CurrentThreadControl());
   std::vector<pollfd> descriptors;
   descriptors.reserve(count + 1);
   for (const auto& object : objects) descriptors.push_back({object->Descriptor(), POLLIN, 0});
@@ -344,12 +240,6 @@ std::uint32_t WaitForMultiple(std::uint32_t count, const SyncHandle* handles,
 
 std::uint32_t WaitForSingle(SyncHandle handle, std::uint32_t timeoutMs) {
   return WaitForMultiple(1, &handle, timeoutMs);
-}
-
-bool CloseSyncHandle(SyncHandle handle) {
-  if (Handles().Remove(handle)) return true;
-  SetLastError(error::InvalidHandle);
-  return false;
 }
 
 }  // namespace plat

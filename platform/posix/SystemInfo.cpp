@@ -7,13 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
-
-#if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
-#endif
 
 #include "platform/Environment.h"
 
@@ -58,27 +53,6 @@ bool QueryOsVersion(OsVersion& version) {
   version.build = patch;
   std::snprintf(version.servicePack, sizeof version.servicePack, "%s", name.release);
   return true;
-}
-
-bool QueryCpuIdentification(CpuIdentification& cpu) {
-  cpu = CpuIdentification{};
-#if defined(__i386__) || defined(__x86_64__)
-  unsigned eax = 0;
-  unsigned ebx = 0;
-  unsigned ecx = 0;
-  unsigned edx = 0;
-  if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
-  cpu.highestLeaf = eax;
-  std::memcpy(cpu.vendor + 0, &ebx, 4);
-  std::memcpy(cpu.vendor + 4, &edx, 4);
-  std::memcpy(cpu.vendor + 8, &ecx, 4);
-  cpu.vendor[12] = '\0';
-  if (cpu.highestLeaf >= 1 && __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0) cpu.features = edx;
-  if (__get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0) cpu.extendedFeatures = edx;
-  return true;
-#else
-  return false;
-#endif
 }
 
 std::uint32_t ProcessorCount() {

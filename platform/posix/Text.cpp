@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "platform/common/Utf8.h"
+
 namespace plat {
 
 namespace {
@@ -59,26 +61,6 @@ struct Replacement {
   std::string_view text;
 };
 
-// The length of the well-formed UTF-8 character at the start, 0 when it is not one.
-std::size_t Utf8CharacterLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
@@ -94,7 +76,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
   if (!converter.IsOpen()) return std::string(utf8);
   return converter.Convert(utf8, [](std::string_view rest) {
     // A whole character that GBK lacks becomes one '?', like a single stray byte.
-    const std::size_t length = Utf8CharacterLength(rest);
+    const std::size_t length = detail::Utf8CharacterLength(rest);
     return Replacement{length > 0 ? length : 1, "?"};
   });
 }

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Environment.h"
 #include "platform/LastError.h"
+#include "platform/common/WindowsPathText.h"
 #include "platform/win32/RegularFile.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -18,12 +18,8 @@ namespace plat {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool HasDriveLetter(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
+using detail::HasDriveLetter;
+using detail::IsSeparator;
 
 // The full form of a path: "." and ".." applied, slashes turned into backslashes, relative
 // paths joined to the current directory. Purely textual, as the system does it.
@@ -82,11 +78,8 @@ std::string StoredSpelling(const std::string& full) {
 // A drive letter that stands for a directory (VELMORA_DRIVE_X, for tests that must not touch
 // the real drive): the rest of the path goes below that directory, and ".." stops there.
 std::optional<std::string> MappedDrivePath(std::string_view windowsPath) {
-  const char letter = static_cast<char>(
-      windowsPath[0] >= 'a' && windowsPath[0] <= 'z' ? windowsPath[0] - 'a' + 'A' : windowsPath[0]);
-  const std::string variable = std::string("VELMORA_DRIVE_") + letter;
-  const auto directory = GetEnvironment(variable.c_str());
-  if (!directory.has_value() || directory->empty()) return std::nullopt;
+  const auto directory = detail::MappedDriveDirectory(windowsPath[0]);
+  if (!directory.has_value()) return std::nullopt;
   // Normalised below a root of its own, so that ".." cannot climb out of the drive.
   const std::string below = FullPath("C:\\" + std::string(windowsPath.substr(2))).substr(3);
   const std::string top = WithoutTrailingSeparator(FullPath(*directory));

@@ -1,57 +1,14 @@
 #include "platform/Modules.h"
 
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "platform/Files.h"
 #include "platform/LastError.h"
+#include "platform/common/ModuleFile.h"
 #include "platform/win32/WindowsApi.h"
 
 namespace plat {
 
 namespace {
-
-bool IsLoadableFile(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-// The file name with the Windows default extension: ".dll" when the name has none, and a
-// trailing dot that asks for no extension removed.
-std::string WithDefaultExtension(std::string_view fileName) {
-  std::string name(fileName);
-  const auto nameStart = name.find_last_of("\\/:");
-  const std::string_view lastComponent =
-      std::string_view(name).substr(nameStart == std::string::npos ? 0 : nameStart + 1);
-  if (!lastComponent.empty() && lastComponent.back() == '.') {
-    name.pop_back();
-  } else if (lastComponent.find('.') == std::string_view::npos) {
-    name += ".dll";
-  }
-  return name;
-}
-
-// The library file that a name stands for: a name with a directory is resolved like any
-// path; a bare name is looked up beside the executable, then in the current directory. The
-// system's own search would also try its directories and PATH; the program's libraries are
-// never there.
-std::optional<std::string> FindModuleFile(const char* fileName) {
-  const std::string name = WithDefaultExtension(fileName);
-  if (name.find_first_of("\\/:") != std::string::npos) {
-    std::string path = ResolvePath(name);
-    if (IsLoadableFile(path)) return path;
-    return std::nullopt;
-  }
-  const std::string executableDirectory = ExecutableDirectory();
-  if (!executableDirectory.empty()) {
-    std::string besideExecutable = ResolvePath(executableDirectory + "\\" + name);
-    if (IsLoadableFile(besideExecutable)) return besideExecutable;
-  }
-  std::string inCurrentDirectory = ResolvePath(name);
-  if (IsLoadableFile(inCurrentDirectory)) return inCurrentDirectory;
-  return std::nullopt;
-}
 
 ModuleHandle AsModule(HMODULE library) { return reinterpret_cast<ModuleHandle>(library); }
 HMODULE AsLibrary(ModuleHandle module) { return reinterpret_cast<HMODULE>(module); }
@@ -63,7 +20,7 @@ ModuleHandle LoadModule(const char* fileName) {
     win32::Fail(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const auto path = FindModuleFile(fileName);
+  const auto path = detail::FindModuleFile(fileName);
   if (!path.has_value()) {
     win32::Fail(ERROR_MOD_NOT_FOUND);
     return nullptr;
@@ -84,7 +41,7 @@ ModuleHandle FindLoadedModule(const char* fileName) {
     win32::Fail(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const auto path = FindModuleFile(fileName);
+  const auto path = detail::FindModuleFile(fileName);
   HMODULE library = nullptr;
   if (!path.has_value() ||
       !::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, path->c_str(),

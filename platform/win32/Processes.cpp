@@ -12,6 +12,8 @@
 #include "platform/Files.h"
 #include "platform/Modules.h"
 #include "platform/common/ProcessEnd.h"
+#include "platform/common/ProcessList.h"
+#include "platform/common/TextBytes.h"
 #include "platform/win32/WindowsApi.h"
 
 #include <tlhelp32.h>
@@ -19,9 +21,6 @@
 namespace plat {
 
 namespace {
-
-// What Windows calls the first entry of a process list: the system's idle process.
-constexpr char kSystemProcessName[] = "[System Process]";
 
 // The exit code that Terminate gives a process: what a process killed on Linux reports
 // (128 + SIGKILL), so that callers see one value on every system.
@@ -44,50 +43,21 @@ class Handle {
 
 }  // namespace
 
-struct ProcessSnapshot::State {
-  bool valid = false;
-  std::vector<std::pair<std::uint32_t, std::string>> entries;
-  std::size_t next = 0;
-};
+namespace detail {
 
-ProcessSnapshot::ProcessSnapshot() : state_(std::make_unique<State>()) {
+bool ListProcesses(std::vector<ProcessListing>& processes) {
   const Handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot.IsValid()) return;
+  if (!snapshot.IsValid()) return false;
   PROCESSENTRY32 process{};
   process.dwSize = sizeof process;
-  std::vector<std::pair<std::uint32_t, std::string>> processes;
   for (BOOL more = ::Process32First(snapshot.Get(), &process); more;
        more = ::Process32Next(snapshot.Get(), &process)) {
     if (process.th32ProcessID != 0) processes.emplace_back(process.th32ProcessID, process.szExeFile);
   }
-  // The idle process comes first whether or not the system lists it (Wine does not), the
-  // others in id order as on every other system.
-  std::sort(processes.begin(), processes.end());
-  state_->entries.emplace_back(0, kSystemProcessName);
-  state_->entries.insert(state_->entries.end(), processes.begin(), processes.end());
-  state_->valid = true;
-}
-
-ProcessSnapshot::~ProcessSnapshot() = default;
-
-bool ProcessSnapshot::IsValid() const { return state_->valid; }
-
-bool ProcessSnapshot::First(ProcessEntry& entry) {
-  if (state_->valid && entry.size == kProcessEntrySize) state_->next = 0;
-  return Next(entry);
-}
-
-bool ProcessSnapshot::Next(ProcessEntry& entry) {
-  if (!state_->valid) return win32::Fail(ERROR_INVALID_HANDLE);
-  if (entry.size != kProcessEntrySize) return win32::Fail(ERROR_BAD_LENGTH);
-  if (state_->next >= state_->entries.size()) return win32::Fail(ERROR_NO_MORE_FILES);
-  const auto& [processId, exeFile] = state_->entries[state_->next++];
-  entry.processId = processId;
-  const std::size_t length = std::min(exeFile.size(), sizeof entry.exeFile - 1);
-  std::memcpy(entry.exeFile, exeFile.data(), length);
-  entry.exeFile[length] = '\0';
   return true;
 }
+
+}  // namespace detail
 
 namespace {
 
@@ -129,60 +99,10 @@ StartedProcesses& Started() {
   return *processes;
 }
 
-bool IsRegularFile(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool HasDirectory(std::string_view name) {
-  const bool driveLetter =
-      name.size() >= 2 && name[1] == ':' &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-  return driveLetter || name.find_first_of("\\/") != std::string_view::npos;
-}
-
-// The names to try for a program: as written, then with ".exe" when it has no extension.
-std::vector<std::string> ProgramFileNames(const std::string& name) {
-  std::vector<std::string> names{name};
-  const auto lastSeparator = name.find_last_of("\\/:");
-  const auto fileName = lastSeparator == std::string::npos
-                            ? std::string_view(name)
-                            : std::string_view(name).substr(lastSeparator + 1);
-  if (fileName.find('.') == std::string_view::npos) names.push_back(name + ".exe");
-  return names;
-}
-
-// The program's file: beside the executable, in the current directory, then along PATH.
-std::optional<std::string> FindProgram(const std::string& name) {
-  std::vector<std::string> directories;
-  if (HasDirectory(name)) {
-    directories.emplace_back();
-  } else {
-    directories.push_back(ExecutableDirectory());
-    directories.emplace_back(".");
-    const std::string path = GetEnvironment("PATH").value_or("");
-    for (std::size_t begin = 0; begin <= path.size();) {
-      const auto end = std::min(path.find(';', begin), path.size());
-      if (end > begin) directories.push_back(path.substr(begin, end - begin));
-      begin = end + 1;
-    }
-  }
-  for (const auto& directory : directories) {
-    for (const auto& fileName : ProgramFileNames(name)) {
-      const std::string candidate =
-          ResolvePath(directory.empty() ? fileName : directory + "\\" + fileName);
-      if (IsRegularFile(candidate)) return candidate;
-    }
-  }
-  return std::nullopt;
-}
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameVariableName(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return UpperAscii(x) == UpperAscii(y);
+           return detail::UpperAscii(x) == detail::UpperAscii(y);
          });
 }
 
@@ -219,7 +139,7 @@ bool StartProcess(const char* commandLine, const StartOptions& options, ChildPro
   if (commandLine == nullptr) return win32::Fail(ERROR_INVALID_PARAMETER);
   const std::vector<std::string> words = SplitCommandLine(commandLine);
   const std::optional<std::string> program =
-      words.empty() || words.front().empty() ? std::nullopt : FindProgram(words.front());
+      words.empty() || words.front().empty() ? std::nullopt : detail::FindProgram(words.front());
   if (!program.has_value()) return win32::Fail(ERROR_FILE_NOT_FOUND);
 
   std::string workingDirectory;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/common/SocketCalls.h"
 #include "platform/win32/WindowsApi.h"
 
 namespace plat {
@@ -81,45 +82,46 @@ SOCKET ConnectTo(const addrinfo& address, std::uint32_t timeoutMs,
 
 }  // namespace
 
-TcpConnection::~TcpConnection() {
-  const std::intptr_t socket = m_socket.exchange(-1);
-  if (socket >= 0) ::closesocket(AsSocket(socket));
-}
+namespace detail {
 
-bool TcpConnection::Connect(const char* host, const char* port, std::uint32_t timeoutMs) {
-  if (host == nullptr || port == nullptr || m_socket.load() >= 0 || m_shutdown.load() ||
-      !StartWinsock()) {
-    return false;
-  }
+std::intptr_t ConnectSocket(const char* host, const char* port, std::uint32_t timeoutMs,
+                            const std::atomic<bool>& shutdown) {
+  if (!StartWinsock()) return -1;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* addresses = nullptr;
-  if (::getaddrinfo(host, port, &hints, &addresses) != 0) return false;
+  if (::getaddrinfo(host, port, &hints, &addresses) != 0) return -1;
   SOCKET socket = INVALID_SOCKET;
   for (const addrinfo* address = addresses; address != nullptr && socket == INVALID_SOCKET;
        address = address->ai_next) {
-    socket = ConnectTo(*address, timeoutMs, m_shutdown);
+    socket = ConnectTo(*address, timeoutMs, shutdown);
   }
   ::freeaddrinfo(addresses);
-  return socket != INVALID_SOCKET && Adopt(static_cast<std::intptr_t>(socket));
+  return socket == INVALID_SOCKET ? -1 : static_cast<std::intptr_t>(socket);
 }
 
-bool TcpConnection::Adopt(std::intptr_t socket) {
-  std::intptr_t none = -1;
-  if (!m_socket.compare_exchange_strong(none, socket)) {
-    ::closesocket(AsSocket(socket));
-    return false;
-  }
-  m_connected = true;
-  // A Shutdown that came while connecting saw no socket yet: honour it now.
-  if (m_shutdown.load()) {
-    Break();
-    return false;
-  }
-  return true;
+// One call takes at most what an int counts.
+long SendSome(std::intptr_t socket, const char* data, std::size_t length) {
+  const int chunk = length > 0x40000000 ? 0x40000000 : static_cast<int>(length);
+  return ::send(AsSocket(socket), data, chunk, 0);
 }
+
+long ReceiveSome(std::intptr_t socket, char* data, std::size_t length) {
+  const int chunk = length > 0x40000000 ? 0x40000000 : static_cast<int>(length);
+  return ::recv(AsSocket(socket), data, chunk, 0);
+}
+
+// Cancelling the socket's pending operations wakes a thread waiting in recv.
+void ShutDownSocket(std::intptr_t socket) {
+  ::shutdown(AsSocket(socket), SD_BOTH);
+  ::CancelIoEx(reinterpret_cast<HANDLE>(AsSocket(socket)), nullptr);
+}
+
+void CloseSocket(std::intptr_t socket) { ::closesocket(AsSocket(socket)); }
+
+}  // namespace detail
 
 bool TcpConnection::SetSendTimeout(std::uint32_t timeoutMs) {
   if (!m_connected.load()) return false;
@@ -127,58 +129,6 @@ bool TcpConnection::SetSendTimeout(std::uint32_t timeoutMs) {
   const DWORD limit = timeoutMs;
   return ::setsockopt(AsSocket(m_socket.load()), SOL_SOCKET, SO_SNDTIMEO,
                       reinterpret_cast<const char*>(&limit), sizeof limit) == 0;
-}
-
-bool TcpConnection::SendAll(const void* data, std::size_t length) {
-  const auto* next = static_cast<const char*>(data);
-  while (length > 0) {
-    if (!m_connected.load()) return false;
-    const int chunk = length > 0x40000000 ? 0x40000000 : static_cast<int>(length);
-    const int sent = ::send(AsSocket(m_socket.load()), next, chunk, 0);
-    if (sent <= 0) {
-      Break();
-      return false;
-    }
-    next += sent;
-    length -= static_cast<std::size_t>(sent);
-  }
-  return true;
-}
-
-bool TcpConnection::ReceiveAll(void* data, std::size_t length) {
-  auto* next = static_cast<char*>(data);
-  while (length > 0) {
-    if (!m_connected.load()) return false;
-    const int chunk = length > 0x40000000 ? 0x40000000 : static_cast<int>(length);
-    const int received = ::recv(AsSocket(m_socket.load()), next, chunk, 0);
-    if (received <= 0) {
-      Break();
-      return false;
-    }
-    next += received;
-    length -= static_cast<std::size_t>(received);
-  }
-  return true;
-}
-
-void TcpConnection::Shutdown() {
-  m_shutdown = true;
-  Break();
-}
-
-void TcpConnection::Break() {
-  m_connected = false;
-  // The socket stays open until the destructor, so that no other thread can meet a reused
-  // value; shutting it down ends the connection, and cancelling its pending operations wakes
-  // a thread waiting in recv.
-  const std::intptr_t socket = m_socket.load();
-  if (socket < 0) return;
-  ::shutdown(AsSocket(socket), SD_BOTH);
-  ::CancelIoEx(reinterpret_cast<HANDLE>(AsSocket(socket)), nullptr);
-}
-
-TcpListener::~TcpListener() {
-  if (m_socket >= 0) ::closesocket(AsSocket(m_socket));
 }
 
 bool TcpListener::Listen(std::uint16_t port) {

@@ -1,12 +1,10 @@
 #include "platform/Sync.h"
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
-#include "platform/common/SyncHandleTable.h"
+#include "platform/common/SyncHandles.h"
 #include "platform/win32/WindowsApi.h"
 
 // Events and threads are system objects that WaitForMultipleObjects watches. Two things are
@@ -39,9 +37,8 @@ class SystemEvent {
   HANDLE event_;
 };
 
-class Waitable {
+class Waitable : public detail::SyncObject {
  public:
-  virtual ~Waitable() = default;
   // The system object that is signalled while this one is.
   virtual HANDLE SystemHandle() const = 0;
 };
@@ -60,7 +57,7 @@ class Event final : public Waitable {
 };
 
 // What a thread and its handle share. It lives as long as either of them.
-class ThreadState final : public Waitable {
+class ThreadState final : public Waitable, public detail::ThreadControl {
  public:
   ThreadState() : ended_(true, false), attention_(true, false) {}
 
@@ -71,83 +68,15 @@ class ThreadState final : public Waitable {
   // watch it beside their handles.
   HANDLE Attention() const { return attention_.Get(); }
 
-  // The body has returned. An exit code set by EndThreadByForce stays.
-  void Finish(std::uint32_t exitCode) {
-    std::lock_guard lock(mutex_);
-    if (hasEnded_) return;
-    hasEnded_ = true;
-    exitCode_ = exitCode;
-    ended_.Set();
-  }
-
-  bool EndByForce(std::uint32_t exitCode) {
-    std::lock_guard lock(mutex_);
-    if (hasEnded_) return win32::Fail(ERROR_ACCESS_DENIED);
-    hasEnded_ = true;
-    givenUp_ = true;
-    exitCode_ = exitCode;
-    ended_.Set();
-    attention_.Set();
-    resumed_.notify_all();
-    return true;
-  }
-
-  std::uint32_t ExitCode() {
-    std::lock_guard lock(mutex_);
-    return exitCode_;
-  }
-
-  std::int32_t Suspend() {
-    std::lock_guard lock(mutex_);
-    attention_.Set();
-    return suspendCount_++;
-  }
-
-  std::int32_t Resume() {
-    std::lock_guard lock(mutex_);
-    const std::int32_t previous = suspendCount_;
-    if (suspendCount_ > 0 && --suspendCount_ == 0) {
-      if (!givenUp_) attention_.Reset();
-      resumed_.notify_all();
-    }
-    return previous;
-  }
-
-  // On the thread itself.
-  bool IsGivenUp() {
-    std::lock_guard lock(mutex_);
-    return givenUp_;
-  }
-
-  // Blocks while the thread is suspended; false when it has been given up.
-  bool WaitWhileSuspended() {
-    std::unique_lock lock(mutex_);
-    resumed_.wait(lock, [this] { return suspendCount_ == 0 || givenUp_; });
-    return !givenUp_;
-  }
-
  private:
+  void OnEnded() override { ended_.Set(); }
+  void OnGivenUp() override { attention_.Set(); }
+  void OnSuspended() override { attention_.Set(); }
+  void OnResumed() override { attention_.Reset(); }
+
   SystemEvent ended_;
   SystemEvent attention_;
-  std::mutex mutex_;
-  std::condition_variable resumed_;
-  std::int32_t suspendCount_ = 0;
-  bool hasEnded_ = false;
-  bool givenUp_ = false;
-  std::uint32_t exitCode_ = kStillActive;
 };
-
-// The state of the platform thread running on this thread, if it is one.
-thread_local ThreadState* t_currentThread = nullptr;
-
-SyncHandleTable<Waitable>& Handles() { return SyncHandleTable<Waitable>::Lasting(); }
-
-template <typename Object>
-std::shared_ptr<Object> FindObject(SyncHandle handle) {
-  auto object = std::dynamic_pointer_cast<Object>(Handles().Find(handle));
-  if (!object) ::SetLastError(ERROR_INVALID_HANDLE);
-  return object;
-}
 
 std::uint32_t WaitAborted() {
   ::SetLastError(kOperationAbortedError);
@@ -163,11 +92,11 @@ struct ThreadStart {
 DWORD WINAPI RunThread(void* parameter) {
   std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(parameter));
   const std::shared_ptr<ThreadState> state = std::move(start->state);
-  t_currentThread = state.get();
+  detail::SetCurrentThreadControl(state.get());
   const std::uint32_t exitCode = start->body();
   // What the body holds goes before its end is reported.
   start.reset();
-  t_currentThread = nullptr;
+  detail::SetCurrentThreadControl(nullptr);
   state->Finish(exitCode);
   return exitCode;
 }
@@ -184,16 +113,16 @@ DWORD Remaining(std::uint32_t timeoutMs, ULONGLONG start) {
 SyncHandle CreateSyncEvent(bool manualReset, bool initiallySignalled) {
   auto event = std::make_shared<Event>(manualReset, initiallySignalled);
   if (!event->IsValid()) return nullptr;
-  return Handles().Insert(std::move(event));
+  return detail::SyncHandles().Insert(std::move(event));
 }
 
 bool SetSyncEvent(SyncHandle event) {
-  const auto object = FindObject<Event>(event);
+  const auto object = detail::FindSyncObject<Event>(event);
   return object && object->Set();
 }
 
 bool ResetSyncEvent(SyncHandle event) {
-  const auto object = FindObject<Event>(event);
+  const auto object = detail::FindSyncObject<Event>(event);
   return object && object->Reset();
 }
 
@@ -212,31 +141,7 @@ SyncHandle CreateWaitableThread(std::function<std::uint32_t()> body, std::uint32
   start.release();
   ::CloseHandle(thread);
   if (threadId != nullptr) *threadId = id;
-  return Handles().Insert(std::move(state));
-}
-
-std::int32_t SuspendWaitableThread(SyncHandle thread) {
-  const auto state = FindObject<ThreadState>(thread);
-  return state ? state->Suspend() : -1;
-}
-
-std::int32_t ResumeWaitableThread(SyncHandle thread) {
-  const auto state = FindObject<ThreadState>(thread);
-  return state ? state->Resume() : -1;
-}
-
-bool EndThreadByForce(SyncHandle thread, std::uint32_t exitCode) {
-  const auto state = FindObject<ThreadState>(thread);
-  return state && state->EndByForce(exitCode);
-}
-
-bool IsThreadEndedByForce() { return t_currentThread != nullptr && t_currentThread->IsGivenUp(); }
-
-bool ThreadExitCode(SyncHandle thread, std::uint32_t& exitCode) {
-  const auto state = FindObject<ThreadState>(thread);
-  if (!state) return false;
-  exitCode = state->ExitCode();
-  return true;
+  return detail::SyncHandles().Insert(std::move(state));
 }
 
 std::uint32_t CurrentThreadId() { return ::GetCurrentThreadId(); }
@@ -250,18 +155,15 @@ std::uint32_t WaitForMultiple(std::uint32_t count, const SyncHandle* handles,
   std::vector<std::shared_ptr<Waitable>> objects;
   objects.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    auto object = Handles().Find(handles[i]);
-    if (!object) {
-      ::SetLastError(ERROR_INVALID_HANDLE);
-      return wait_result::Failed;
-    }
+    auto object = detail::FindSyncObject<Waitable>(handles[i]);
+    if (!object) return wait_result::Failed;
     objects.push_back(std::move(object));
   }
 
   // A platform thread watches its attention event first, so that a suspension or its end
   // by force wins over the handles; a wait over the most handles has no room for it and
   // looks at the thread's state between slices instead.
-  ThreadState* const self = t_currentThread;
+  auto* const self = static_cast<ThreadState*>(detail::CurrentThreadControl());
   const bool watchAttention = self != nullptr && count < MAXIMUM_WAIT_OBJECTS;
   std::vector<HANDLE> systemHandles;
   if (watchAttention) systemHandles.push_back(self->Attention());
@@ -292,11 +194,6 @@ std::uint32_t WaitForMultiple(std::uint32_t count, const SyncHandle* handles,
 
 std::uint32_t WaitForSingle(SyncHandle handle, std::uint32_t timeoutMs) {
   return WaitForMultiple(1, &handle, timeoutMs);
-}
-
-bool CloseSyncHandle(SyncHandle handle) {
-  if (Handles().Remove(handle)) return true;
-  return win32::Fail(ERROR_INVALID_HANDLE);
 }
 
 }  // namespace plat

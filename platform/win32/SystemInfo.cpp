@@ -1,9 +1,6 @@
 #include "platform/SystemInfo.h"
 
-#include <cpuid.h>
-
 #include <cstdio>
-#include <cstring>
 
 #include "platform/Environment.h"
 #include "platform/win32/WindowsApi.h"
@@ -30,23 +27,6 @@ bool QueryOsVersion(OsVersion& version) {
   version.build = info.dwBuildNumber;
   ::WideCharToMultiByte(CP_ACP, 0, info.szCSDVersion, -1, version.servicePack,
                         sizeof version.servicePack, nullptr, nullptr);
-  return true;
-}
-
-bool QueryCpuIdentification(CpuIdentification& cpu) {
-  cpu = CpuIdentification{};
-  unsigned eax = 0;
-  unsigned ebx = 0;
-  unsigned ecx = 0;
-  unsigned edx = 0;
-  if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
-  cpu.highestLeaf = eax;
-  std::memcpy(cpu.vendor + 0, &ebx, 4);
-  std::memcpy(cpu.vendor + 4, &edx, 4);
-  std::memcpy(cpu.vendor + 8, &ecx, 4);
-  cpu.vendor[12] = '\0';
-  if (cpu.highestLeaf >= 1 && __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0) cpu.features = edx;
-  if (__get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0) cpu.extendedFeatures = edx;
   return true;
 }
 

@@ -28,8 +28,10 @@ constexpr int kKilledExitCode = 128 + 9;  // SIGKILL
 
 #if defined(_WIN32)
 constexpr char kProgramSuffix[] = ".exe";
+constexpr char kPathListSeparator = ';';
 #else
 constexpr char kProgramSuffix[] = "";
+constexpr char kPathListSeparator = ':';
 #endif
 
 std::string HelperPath() {
@@ -206,6 +208,19 @@ TEST(StartProcessTest, FailsWithTheCodeOfWhatIsMissing) {
     EXPECT_EQ(plat::LastError(), error) << commandLine;
     EXPECT_EQ(child.ProcessId(), 0);
   }
+}
+
+TEST(StartProcessTest, ABareNameIsFoundAlongThePath) {
+  TestDirectory directory;
+  const std::string name = "PathHelper" + UniqueTag();
+  fs::copy_file(HelperPath(), directory.Path() / (name + kProgramSuffix));
+  const std::string oldPath = plat::GetEnvironment("PATH").value_or("");
+  ASSERT_TRUE(plat::SetEnvironment(
+      "PATH", (directory.PathText() + kPathListSeparator + oldPath).c_str()));
+  const auto result = RunProgram({name, "exit", "5"}, {});
+  plat::SetEnvironment("PATH", oldPath.c_str());
+  EXPECT_TRUE(result.finished) << result.output;
+  EXPECT_EQ(result.exitCode, 5) << result.output;
 }
 
 TEST(ChildProcessTest, WaitGivesTheExitCode) {

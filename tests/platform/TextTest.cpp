@@ -67,6 +67,11 @@ TEST(TextTest, InvalidOrForeignUtf8BecomesQuestionMarks) {
       {"\xC3", "?"},
       {"x\xE4\xB8", "x??"},
       {"\x80\x80", "??"},
+      // Overlong forms and surrogates are no characters: each of their bytes is stray.
+      {"\xE0\x80\xAF", "???"},
+      {"\xC0\xAF", "??"},
+      {"\xED\xA0\x80", "???"},
+      {"\xF4\x90\x80\x80", "????"},
       // A character GBK lacks is one question mark, not one per byte.
       {Utf8(u8"a\U0001F600b"), "a?b"},
       {Utf8(u8"出\U0001F600错"), "出?错"},

@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpugixml-dev libfreetype-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev fonts-wqy-zenhei
-  xvfb xauth x11-utils xfonts-base xdotool imagemagick lldb python3
+  xvfb xauth x11-utils xfonts-base xdotool imagemagick lldb python3 python3-lldb
 )
 
 missing=()

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and plays a sample session: the development game server on
-# the loopback address and the client on a copy of the sample install tree (build/session),
-# started with a launcher command line. Without a display it runs under a virtual X display
-# for VELMORA_RUN_SECONDS seconds (default 20), saves a screenshot, checks that the game area
-# shows a drawn map and ends by itself.
+# Installs what is needed, builds what the session needs (not the test programs) and plays a
+# sample session: the development game server on the loopback address and the client on a
+# copy of the sample install tree (build/session), started with a launcher command line.
+# Without a display it runs under a virtual X display for VELMORA_RUN_SECONDS seconds
+# (default 20), saves a screenshot, checks that the game area shows a drawn map and ends by
+# itself.
 #   tools/dev/run.sh [--windows]
-# --windows plays the session with the Windows build (build-windows-x64, built by
-# tools/dev/windows-test.sh) under Wine, beside the Linux game server, in build/session-windows
-# (default 30 s: Wine starts slower).
+# --windows plays the session with the Windows build (build-windows-x64; its third-party
+# libraries come from tools/dev/windows-test.sh) under Wine, beside the Linux game server, in
+# build/session-windows (default 30 s: Wine starts slower).
 set -euo pipefail
 # --help shows the comment above.
 if [[ "${1:-}" == "--help" ]]; then sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0; fi
@@ -16,7 +17,15 @@ source_dir="$PWD"
 windows=0
 [[ "${1:-}" == "--windows" ]] && windows=1
 tools/dev/install-deps.sh
-tools/dev/build.sh default
+
+# Only what the session needs (the target velmora_session: the executable, the stand-ins, the
+# tools and the sample data), not the test programs; ninja's status shows how far it is.
+build_session() {
+  echo "Building the client, its stand-ins, the tools and the sample data ($1)."
+  cmake --preset "$1" >/dev/null
+  NINJA_STATUS="[%p %f/%t] " cmake --build --preset "$1" --target velmora_session
+}
+build_session default
 
 # A copy, so that the session's settings, trace and screenshots leave the install tree as built.
 session="$source_dir/build/session"
@@ -24,7 +33,7 @@ install_tree=build/bin
 game=(./VelmoraGame.exe)
 default_seconds=20
 if [ "$windows" = 1 ]; then
-  tools/dev/build.sh windows-x64
+  build_session windows-x64
   session="$source_dir/build/session-windows"
   install_tree=build-windows-x64/bin
   game=("$source_dir/tools/dev/wine-run.sh" "$session" ./VelmoraGame.exe)

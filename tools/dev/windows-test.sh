@@ -78,9 +78,10 @@ export WINEPREFIX="${WINEPREFIX:-$HOME/.velmora-wine64}"
 timed "Wine prefix" tools/dev/wine-prefix.sh
 
 # The unit suite and the end-to-end programs, one Wine start per test program. A program that
-# hangs under Wine ends at the time limit; the later steps run either way.
+# hangs under Wine ends at the time limit; the later steps run either way. The crash program
+# writes whole-process dumps, which Wine makes slowly on a busy machine: up to 300 s was seen.
 failed=0
-timed "unit suite under Wine" ctest --preset windows-x64 -L unit -j 2 --timeout 300 "$@" ||
+timed "unit suite under Wine" ctest --preset windows-x64 -L unit -j 2 --timeout 600 "$@" ||
   failed=1
 timed "end-to-end programs under Wine" ctest --preset windows-x64 -L e2e --timeout 900 "$@" ||
   failed=1
