@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "diag/TraceHelper.h"
 #include "diag/TraceLine.h"
 #include "interfaces/Trace.h"
+#include "interfaces/TraceHelper.h"
 #include "platform/Files.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/Input.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
-#include "shell/BitmapRegion.h"
-#include "shell/DisplayMode.h"
+#include "windowing/BitmapRegion.h"
+#include "windowing/DisplayMode.h"
 
 namespace {
 
@@ -37,8 +37,6 @@ constexpr int kOffsetLeftOfGameWindow = 257;
 
 constexpr int kIndependentStyle = 2;
 
-// The user-interface root's command that tells it of a style change.
-constexpr int kRootCommandChat = 71;
 constexpr int kRootChatStyle = 3;
 
 constexpr int kNormalAlpha = 128;
@@ -80,7 +78,7 @@ void WriteRect(const char* key, const plat::Rect& rect) {
   plat::WriteProfileString(kSettingsSection, key, text, kSettingsFile);
 }
 
-bool IsSmallClient() { return g.GetClientType() == 1; }
+bool IsSmallClient() { return g.Layout().small; }
 
 void ReleaseCanvas(ICanvas*& canvas) {
   if (canvas == nullptr) return;
@@ -332,7 +330,7 @@ void CChatWindowHost::ShowChatWindow(int command) {
 void CChatWindowHost::SetChatStyle(bool on) {
   m_bIndependentStyle = on;
   if (XDesktop* const desktop = XDesktop::GetInstance()) desktop->SetIndependentStyle(on);
-  if (g.m_pUIRoot != nullptr) g.m_pUIRoot->OnCommand(kRootCommandChat, kRootChatStyle, on, 0);
+  if (g.m_pUIRoot != nullptr) g.m_pUIRoot->OnCommand(root_command::Chat, kRootChatStyle, on, 0);
   if (on) {
     ShowChatWindow(plat::show::Show);
   } else {

@@ -2,13 +2,24 @@
 
 add_library(velmora_options INTERFACE)
 target_compile_options(velmora_options INTERFACE -Wall -Wextra)
-target_include_directories(velmora_options INTERFACE ${CMAKE_SOURCE_DIR})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Texts inside the program are GBK: narrow literals in the UTF-8 sources become GBK bytes.
   # GB18030 encodes every GBK character with the same bytes and, unlike GBK, also the few
   # characters the standard headers use (the "µs" of <chrono>).
   target_compile_options(velmora_options INTERFACE -finput-charset=UTF-8 -fexec-charset=GB18030)
 endif()
+
+# velmora_include_view(<directory variable> <name> <folders...>)
+# A directory of links to the given folders of the source tree, for the include path of a
+# layer that may see only those folders: "#include \"host/...\"" then fails to compile there.
+function(velmora_include_view out name)
+  set(view ${CMAKE_BINARY_DIR}/include-views/${name})
+  file(MAKE_DIRECTORY ${view})
+  foreach(folder ${ARGN})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
+  endforeach()
+  set(${out} ${view} PARENT_SCOPE)
+endfunction()
 
 # velmora_module(<target> <file name> <sources...>)
 # A stand-in for an outside library: a shared library under the exact file name the host

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "host/Global.h"
 #include "interfaces/Actor.h"
 #include "interfaces/GameApp.h"
+#include "interfaces/Global.h"
 #include "platform/Modules.h"
 #include "platform/Processes.h"
 
@@ -16,15 +16,14 @@ constinit CrashReportSettings g_CrashReportSettings;
 
 namespace {
 
-constexpr int kGetServerNameCommand = 1113;
 constexpr std::size_t kMaxPathLength = 258;
 constexpr std::size_t kMaxPieceLength = 259;
 
 // The region and world text the game application keeps from start-up, or nothing when
 // there is no game application.
-bool ReadServerName(std::array<char, 256>& text) {
-  if (g.m_pGameApp == nullptr) return false;
-  g.m_pGameApp->OnCommand(kGetServerNameCommand, reinterpret_cast<std::intptr_t>(text.data()), 0);
+bool ReadServerName(const CGlobalFields* client, std::array<char, 256>& text) {
+  if (client == nullptr || client->m_pGameApp == nullptr) return false;
+  client->m_pGameApp->OnCommand(game_command::GetServerName, reinterpret_cast<std::intptr_t>(text.data()), 0);
   text.back() = '\0';
   return true;
 }
@@ -97,8 +96,10 @@ void CrashReportSettings::SetReportFiles(ICrashReport* report) {
 void CrashReportSettings::AddReportInfo(ICrashReport* report, int /*reserved*/) {
   if (report == nullptr) return;
   std::array<char, 256> serverName{};
-  if (ReadServerName(serverName)) report->AddInfo(serverName.data());
-  if (g.m_pActor != nullptr) report->AddInfo(g.m_pActor->GetActorText());
+  if (ReadServerName(m_client, serverName)) report->AddInfo(serverName.data());
+  if (m_client != nullptr && m_client->m_pActor != nullptr) {
+    report->AddInfo(m_client->m_pActor->GetActorText());
+  }
 }
 
 std::string CrashReportSettings::ReporterCommandLine(ICrashReport* report, int index) {
@@ -114,8 +115,10 @@ std::string CrashReportSettings::ReporterCommandLine(ICrashReport* report, int i
   summary.Append(" %04d %08x", static_cast<int>(record.number),
                  static_cast<unsigned>(report->GetCode(index)));
   std::array<char, 256> serverName{};
-  if (ReadServerName(serverName)) summary.Append(" %s", serverName.data());
-  if (g.m_pActor != nullptr) summary.Append(" %s", g.m_pActor->GetActorText());
+  if (ReadServerName(m_client, serverName)) summary.Append(" %s", serverName.data());
+  if (m_client != nullptr && m_client->m_pActor != nullptr) {
+    summary.Append(" %s", m_client->m_pActor->GetActorText());
+  }
 
   AppendQuotedArgument(line, summary.Text());
   return line;

@@ -4,12 +4,18 @@
 
 #include "interfaces/CrashDump.h"
 
+class CGlobalFields;
+
 // What the executable tells the crash-dump component at a crash: the names of the report's
 // files, the client's identifying texts (region and world, the player's actor), and the
 // reporter program's command line with a one-line crash summary.
 class CrashReportSettings final : public ICrashReportSettings {
  public:
   constexpr CrashReportSettings() = default;
+
+  // Where the game application and the actor are found: g, which tells this object about
+  // itself when it is constructed.
+  void SetClient(const CGlobalFields* client) { m_client = client; }
 
   // "Errorlog.txt" and "Report.dmp".
   void SetReportFiles(ICrashReport* report) override;
@@ -23,6 +29,9 @@ class CrashReportSettings final : public ICrashReportSettings {
   // blanks inside the texts are escaped so that the reporter receives exactly two
   // arguments. Turns the entry's own text into lower case.
   std::string ReporterCommandLine(ICrashReport* report, int index);
+
+ private:
+  const CGlobalFields* m_client = nullptr;
 };
 
 extern constinit CrashReportSettings g_CrashReportSettings;

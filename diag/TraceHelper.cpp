@@ -1,4 +1,4 @@
-#include "diag/TraceHelper.h"
+#include "interfaces/TraceHelper.h"
 
 #include "platform/DebugOutput.h"
 #include "platform/Modules.h"

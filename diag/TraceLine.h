@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "diag/TraceHelper.h"
+#include "interfaces/TraceHelper.h"
 
 // Colours of trace lines, passed to the trace object unchanged.
 inline constexpr std::uint32_t kTraceColorOrdinary = 0xFF0000;

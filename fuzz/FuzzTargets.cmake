@@ -88,7 +88,7 @@ velmora_fuzz_target(image_decoder
   LIBS velmora_interfaces)
 
 # The game window's shape from its mask bitmap.
-velmora_gbk_sources(bitmap_region_sources ${PROJECT_SOURCE_DIR}/shell/BitmapRegion.cpp)
+velmora_gbk_sources(bitmap_region_sources ${PROJECT_SOURCE_DIR}/windowing/BitmapRegion.cpp)
 velmora_fuzz_target(bitmap_region
   SOURCES ${VELMORA_FUZZ_DIR}/BitmapRegionFuzz.cpp ${bitmap_region_sources}
   LIBS velmora_platform)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/ConfigManager.h"
+#include "diag/CrashReportSettings.h"
 #include "diag/StartupStages.h"
 #include "diag/TraceLine.h"
 #include "login/LoginInfo.h"
@@ -11,6 +12,7 @@
 #include "platform/Settings.h"
 #include "world/MapLoader.h"
 #include "world/ResFileLoader.h"
+#include "world/WorldHost.h"
 
 // The holders come before g: static destruction runs in reverse, so g's destructor still
 // finds them.
@@ -37,7 +39,24 @@ CContainerHolder g_ContainerHelper;
 CNpcTradeHolder g_NpcTradeHelper;
 CClanHolder g_ClanHelper;
 CAccountHolder g_AccountHelper;
-CMapLoader g_MapLoader;
+
+namespace {
+
+// What the world asks of g beyond the module contract.
+class CGlobalWorldHost final : public IWorldHost {
+ public:
+  CGlobalFields& Global() override { return g; }
+  CClientWorld& World() override { return g.m_World; }
+  CTimerAxisHolder& TimerAxis() override { return g.m_TimerAxisHelper; }
+  CFileSystemHolder& FileSystem() override { return g.m_FileSystemHelper; }
+  CCanvasLibrary& CanvasLibrary() override { return g.m_CanvasHelper; }
+  CIResMgrHelper& ResMgr() override { return g.m_ResMgrHelper; }
+  CItemFactoryHolder& ItemFactory() override { return g_ItemFactoryHelper; }
+};
+
+constinit CGlobalWorldHost g_worldHost;
+
+}  // namespace
 
 CGlobal g;
 
@@ -52,7 +71,10 @@ bool Fail(const char* text) {
 }  // namespace
 
 CGlobal::CGlobal()
-    : m_nClientType(plat::ReadProfileInt("Option", "ClientType", 1, ".\\config.ini")) {}
+    : m_nClientType(plat::ReadProfileInt("Option", "ClientType", 1, ".\\config.ini")) {
+  ConnectWorldHost(g_worldHost);
+  g_CrashReportSettings.SetClient(this);
+}
 
 CGlobal::~CGlobal() { Shutdown(); }
 

@@ -3,31 +3,20 @@
 #include <functional>
 #include <utility>
 
-#include "diag/TraceHelper.h"
-#include "host/ModuleHolders.h"
-#include "host/ResMgrHelper.h"
+#include "holders/ModuleHolders.h"
+#include "holders/ResMgrHelper.h"
+#include "interfaces/ClientLayout.h"
 #include "interfaces/Global.h"
 #include "platform/Handles.h"
 #include "world/ClientWorld.h"
 
-class CGameAppBase;
-class IActor;
 class ICanvas;
-class IConfigManager;
-class IEventServer;
-class IItemClassFactory;
-class IMapView;
-class INetworkLink;
-class IScriptUpdateManager;
-class ISkillManager;
-class IThingFactory;
 class ITTFont;
-class IUserInterfaceRoot;
 
 // The global service object: creates the core modules and the configuration tables in a fixed
-// order and answers the modules' queries. Its fields are read by the host directly; the
-// network link, the actor interface and the user-interface root are filled in by modules.
-class CGlobal : public IGlobal {
+// order and answers the modules' queries. The fields the modules share are those of
+// CGlobalFields; the host reads them directly too.
+class CGlobal final : public CGlobalFields {
  public:
   CGlobal();
   ~CGlobal();
@@ -45,6 +34,8 @@ class CGlobal : public IGlobal {
   void SetScreenUpdateTarget(std::function<void(int)> target) {
     m_ScreenUpdateTarget = std::move(target);
   }
+  // The screen layout of the client type.
+  const ClientLayout& Layout() const { return ClientLayoutOf(m_nClientType); }
 
   IColdTimeSys* GetColdTimeSys() override;
   ISound* GetSound() override;
@@ -76,29 +67,11 @@ class CGlobal : public IGlobal {
   void SetShared3(int value) override;
   IResFileLoader* GetResFileLoader() override;
 
-  char m_szWorkDir[260] = {};
-  plat::WindowHandle m_hWnd = nullptr;
-  ICanvas* m_pCanvas = nullptr;
-  IMapView* m_pMapView = nullptr;
-  INetworkLink* m_pNetLink = nullptr;
-  IThingFactory* m_pThingFactory = nullptr;
-  CClientWorld* m_pWorld = nullptr;
-  ITraceHelper m_TraceHelper;
+  // The host's own fields, after those of the module contract.
   CFileSystemHolder m_FileSystemHelper;
   CIResMgrHelper m_ResMgrHelper;
-  IScriptUpdateManager* m_pScriptUpdate = nullptr;
   CTimerAxisHolder m_TimerAxisHelper;
-  IItemClassFactory* m_pItemFactory = nullptr;
   CCanvasLibrary m_CanvasHelper;
-  IActor* m_pActor = nullptr;
-  IUserInterfaceRoot* m_pUIRoot = nullptr;
-  CGameAppBase* m_pGameApp = nullptr;
-  ITTFont* m_pDefaultFont = nullptr;
-  ITTFont* m_pSecondFont = nullptr;
-  IConfigManager* m_pConfigManager = nullptr;
-  int m_nMapTimer = 0;
-  IEventServer* m_pEventServer = nullptr;
-  ISkillManager* m_pSkill = nullptr;
   CClientWorld m_World;
   int m_nShared1 = 0;
   int m_nShared2 = 0;

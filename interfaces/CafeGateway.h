@@ -1,14 +1,12 @@
 #pragma once
 
+#include "platform/Api.h"
+
 // The internet-café gateway library iigw_client_api.dll, linked by the executable.
-#if defined(_WIN32)
 #if defined(CAFE_GATEWAY_BUILD)
-#define CAFE_GATEWAY_API extern "C" __declspec(dllexport)
+#define CAFE_GATEWAY_API extern "C" VELMORA_DLL_EXPORT
 #else
-#define CAFE_GATEWAY_API extern "C" __declspec(dllimport)
-#endif
-#else
-#define CAFE_GATEWAY_API extern "C" __attribute__((visibility("default")))
+#define CAFE_GATEWAY_API extern "C" VELMORA_DLL_IMPORT
 #endif
 
 // Asks the gateway for the café's information: request kind 60, port 9000, the gateway's

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interfaces/GameCommands.h"
 #include "platform/Handles.h"
 
 // What GetEntryInfo reports about a download. The layout is the component's; the host reads
@@ -32,9 +33,6 @@ inline constexpr std::int32_t HttpError = 2;     // the server answered other th
 inline constexpr std::int32_t SizeMismatch = 3;  // the body's length differs from the index
 inline constexpr std::int32_t WriteError = 4;    // the file could not be written in place
 }  // namespace download_result
-
-// The window message of a finished download; wParam is the entry id, lParam 0.
-inline constexpr std::uint32_t kDownloadFinishedMessage = 20587;
 
 // The download manager of IIPS/iips.dll: fetches the entries (files and directories of the
 // game's resources below Data, named by their paths under the working directory) that a micro

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "interfaces/GameCommands.h"
 #include "platform/Handles.h"
 
 class ICanvas;

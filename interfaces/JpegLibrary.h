@@ -2,17 +2,15 @@
 
 #include <cstdint>
 
+#include "platform/Api.h"
+
 // The JPEG library ijl15.dll, linked by the executable. The host uses three of its
 // operations, which the Windows library exports by ordinal only; each function here is named
 // after the ordinal it stands for.
-#if defined(_WIN32)
 #if defined(JPEG_LIBRARY_BUILD)
-#define JPEG_LIBRARY_API extern "C" __declspec(dllexport)
+#define JPEG_LIBRARY_API extern "C" VELMORA_DLL_EXPORT
 #else
-#define JPEG_LIBRARY_API extern "C" __declspec(dllimport)
-#endif
-#else
-#define JPEG_LIBRARY_API extern "C" __attribute__((visibility("default")))
+#define JPEG_LIBRARY_API extern "C" VELMORA_DLL_IMPORT
 #endif
 
 // Results of the operations.

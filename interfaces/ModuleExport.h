@@ -1,9 +1,7 @@
 #pragma once
 
+#include "platform/Api.h"
+
 // Marks a module's creation function: exported with C linkage under its plain name, so that
 // the host finds it by that name.
-#if defined(_WIN32)
-#define MODULE_EXPORT extern "C" __declspec(dllexport)
-#else
-#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
+#define MODULE_EXPORT extern "C" VELMORA_DLL_EXPORT

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "interfaces/Canvas.h"
+#include "platform/Api.h"
 #include "platform/Window.h"
 
 // WndSys.dll, the window-system library: the desktop with its windows, the cursor, fonts and
@@ -13,14 +14,10 @@
 // it. CreateFontA, LoadImageA and DrawText keep their names: nothing here depends on the
 // headers that define macros of those names.
 
-#if defined(_WIN32)
 #if defined(WNDSYS_BUILD)
-#define WNDSYS_API __declspec(dllexport)
+#define WNDSYS_API VELMORA_DLL_EXPORT
 #else
-#define WNDSYS_API __declspec(dllimport)
-#endif
-#else
-#define WNDSYS_API __attribute__((visibility("default")))
+#define WNDSYS_API VELMORA_DLL_IMPORT
 #endif
 
 class XDesktop;

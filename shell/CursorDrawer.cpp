@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chat/ChatWindowHost.h"
+#include "host/Global.h"
 #include "interfaces/Canvas.h"
 #include "interfaces/WindowSystem.h"
 #include "platform/DeviceContext.h"
@@ -96,7 +97,7 @@ void CCursorDrawer::DrawInFrame(ICanvas* canvas) {
   const plat::Point position = MousePosition();
   cursor->SetPosition(position.x, position.y);
   if (g_bCursorThreadRun != 0 && m_pSaveBuffer != nullptr) {
-    m_rcLast = CursorRectangle(*cursor, position, CurrentGameArea());
+    m_rcLast = CursorRectangle(*cursor, position, g.Layout().gameArea);
     m_pSaveBuffer->CopyRect(0, 0, Width(m_rcLast), Height(m_rcLast), canvas, m_rcLast.left,
                             m_rcLast.top, draw_mode::Copy);
   }
@@ -105,7 +106,7 @@ void CCursorDrawer::DrawInFrame(ICanvas* canvas) {
 
 void CCursorDrawer::Present(ICanvas* canvas) {
   if (m_bEnabled == 0 || canvas == nullptr) return;
-  const GameArea area = CurrentGameArea();
+  const GameArea area = g.Layout().gameArea;
   PresentBlock(canvas, {0, 0, area.width, area.height});
 }
 
@@ -125,7 +126,7 @@ void CCursorDrawer::ThreadPass() {
   XCursor* const cursor = XDesktop::GetInstance()->GetCurrentCursor();
   if (cursor == nullptr) return;
   const plat::Rect oldRect = m_rcLast;
-  const plat::Rect newRect = CursorRectangle(*cursor, position, CurrentGameArea());
+  const plat::Rect newRect = CursorRectangle(*cursor, position, g.Layout().gameArea);
 
   IBitmap* const picture = m_pCanvas->GetBitmap();
   if (picture != nullptr) {
@@ -152,5 +153,5 @@ void CCursorDrawer::SetMouseSource(std::function<plat::Point()> source) {
 
 plat::Point CCursorDrawer::MousePosition() const {
   const plat::Point client = m_MouseSource ? m_MouseSource() : PlatformMousePosition();
-  return ClampToGameArea(client, CurrentGameArea());
+  return ClampToGameArea(client, g.Layout().gameArea);
 }

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "interfaces/ClientLayout.h"
 #include "platform/Handles.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
-#include "shell/GameArea.h"
 
 class IBitmap;
 class ICanvas;

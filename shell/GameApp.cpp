@@ -20,10 +20,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
-#include "shell/DisplayMode.h"
 #include "shell/NoticeText.h"
 #include "shell/ProcessState.h"
 #include "shell/WindowProcedure.h"
+#include "windowing/DisplayMode.h"
 #include "world/ImageFile.h"
 #include "world/MapLoader.h"
 
@@ -75,8 +75,6 @@ constexpr ModuleStep kModuleSteps[] = {
 constexpr int kFullScreenBitsPerPixel = 16;
 constexpr int kFullScreenFrequency = 75;
 
-// The user-interface root's command that tells it of a full-screen switch.
-constexpr int kRootCommandDisplay = 183;
 constexpr int kRootDisplayFullScreen = 4;
 
 constexpr std::uint32_t kCursorPassInterval = 5;
@@ -135,7 +133,7 @@ bool CGameApp::InitGame(plat::InstanceHandle instance, plat::WindowHandle window
   }
   if (!CreateGameModules()) return false;
 
-  if (g.GetClientType() == 1 && !GetChatWindowHost()->Create(instance, window)) {
+  if (g.Layout().small && !GetChatWindowHost()->Create(instance, window)) {
     TraceLine("init ChatMgr fail");
     return false;
   }
@@ -144,7 +142,7 @@ bool CGameApp::InitGame(plat::InstanceHandle instance, plat::WindowHandle window
 }
 
 void CGameApp::CreateCanvases(ITrace* trace) {
-  const GameArea area = CurrentGameArea();
+  const GameArea area = g.Layout().gameArea;
   for (ICanvas** canvas : {&m_pFrontCanvas, &m_pBackCanvas}) {
     g.m_CanvasHelper.CreateCanvas(canvas, trace);
     IBitmap* bitmap = nullptr;
@@ -262,13 +260,13 @@ void CGameApp::OnFullScreenCommand(std::intptr_t data, std::intptr_t output) {
 
 void CGameApp::ToggleFullScreen() {
   // The game window has no menu bar that would need removing before the switch.
-  const GameArea area = CurrentGameArea();
+  const GameArea area = g.Layout().gameArea;
   const bool fullScreen =
       CDisplayMode::GetInstance().ToggleFullScreen(g.m_hWnd, area.width, area.height,
                                                    kFullScreenBitsPerPixel,
                                                    kFullScreenFrequency) == 0;
   if (g.m_pUIRoot != nullptr) {
-    g.m_pUIRoot->OnCommand(kRootCommandDisplay, kRootDisplayFullScreen, fullScreen ? 1 : 0, 0);
+    g.m_pUIRoot->OnCommand(root_command::Display, kRootDisplayFullScreen, fullScreen ? 1 : 0, 0);
   }
   GetChatWindowHost()->SetFullScreenMode(fullScreen ? 1 : 0);
 }

@@ -83,23 +83,3 @@ class CGameApp : public CGameAppBase {
 };
 
 extern CGameApp g_GameApp;
-
-// Numbered commands of the game application.
-namespace game_command {
-inline constexpr int SetServerName = 1111;
-inline constexpr int SetPing = 1112;
-inline constexpr int GetServerName = 1113;
-inline constexpr int SetNotice = 1115;
-inline constexpr int FullScreen = 1016;
-inline constexpr int ToggleMapFlags = 1017;
-inline constexpr int SetInactive = 4999;
-}  // namespace game_command
-
-// The data of command 1016; any other value toggles.
-namespace full_screen_request {
-// Writes 1 (full-screen) or 0 to the 32-bit integer that the output points to.
-inline constexpr std::intptr_t Query = 1;
-// Switches to the state in the output (1 full-screen, 0 windowed) when it differs.
-inline constexpr std::intptr_t Set = 2;
-inline constexpr std::intptr_t Toggle = 0;
-}  // namespace full_screen_request

@@ -10,16 +10,11 @@
 #include "platform/Gdi.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
-#include "shell/BitmapRegion.h"
 #include "shell/CaptionButtons.h"
 #include "shell/WindowProcedure.h"
+#include "windowing/BitmapRegion.h"
 
 namespace {
-
-constexpr GameWindowLayout kSmallLayout{
-    866, 668, plat::Rect{33, 38, 833, 638}, 231, 232, {770, 790, 810}, 20};
-constexpr GameWindowLayout kLargeLayout{
-    1089, 830, plat::Rect{33, 38, 1057, 806}, 245, 244, {1004, 1024, 1044}, 19};
 
 // Class styles: redraw the whole window when its width or height changes.
 constexpr std::uint32_t kClassVerticalRedraw = 0x0001;
@@ -51,7 +46,7 @@ void ApplyWindowShape(plat::WindowHandle window, plat::InstanceHandle instance,
 }
 
 void AddCaptionButtons(plat::WindowHandle window, plat::InstanceHandle instance,
-                       const GameWindowLayout& layout) {
+                       const ClientLayout& layout) {
   std::int32_t width = 0;
   std::int32_t height = 0;
   if (const BitmapPtr size{plat::LoadBitmapResource(instance, game_resource::CaptionButtonSize)}) {
@@ -77,12 +72,6 @@ void AddCaptionButtons(plat::WindowHandle window, plat::InstanceHandle instance,
 }
 
 }  // namespace
-
-const GameWindowLayout& GameWindowLayoutOf(int clientType) {
-  return clientType == 1 ? kSmallLayout : kLargeLayout;
-}
-
-const GameWindowLayout& CurrentGameWindowLayout() { return GameWindowLayoutOf(g.GetClientType()); }
 
 std::string MakeRandomClassName() {
   const int length = 25 + std::rand() % 15;
@@ -128,7 +117,7 @@ plat::WindowHandle CreateGameWindow(plat::InstanceHandle instance) {
                                 plat::position::FrameChanged);
   }
 
-  const GameWindowLayout& layout = CurrentGameWindowLayout();
+  const ClientLayout& layout = g.Layout();
   std::int32_t maskWidth = layout.windowWidth;
   std::int32_t maskHeight = layout.windowHeight;
   ApplyWindowShape(window, instance, layout.maskBitmap, maskWidth, maskHeight);

@@ -20,21 +20,6 @@ inline constexpr std::uint32_t MinimiseButtonPressed = 238;
 inline constexpr std::uint32_t CaptionButtonSize = 239;  // its size is every button's size
 }  // namespace game_resource
 
-// The window's geometry in one of the two sizes: client type 1 is the 800x600 game area,
-// every other type the 1024x768 one.
-struct GameWindowLayout {
-  std::int32_t windowWidth;
-  std::int32_t windowHeight;
-  plat::Rect clientRect;  // inside the window, in window coordinates
-  std::uint32_t skinBitmap;
-  std::uint32_t maskBitmap;
-  std::array<std::int32_t, 3> captionButtonX;  // minimise, maximise, close
-  std::int32_t captionButtonY;
-};
-const GameWindowLayout& GameWindowLayoutOf(int clientType);
-// The layout for the client type of g.
-const GameWindowLayout& CurrentGameWindowLayout();
-
 // Creates the game window, hidden, in the layout that the client type of g selects: the
 // skinned frame with its caption buttons and the shape cut from the mask bitmap, centred on
 // the screen. Null when the window class or the window cannot be created.

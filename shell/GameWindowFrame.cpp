@@ -1,5 +1,6 @@
 #include "shell/GameWindowFrame.h"
 
+#include "host/Global.h"
 #include "platform/DeviceContext.h"
 #include "platform/Gdi.h"
 #include "platform/Modules.h"
@@ -34,7 +35,7 @@ plat::Point ScreenPointOf(plat::LParam lParam) {
 }  // namespace
 
 void FillGameWindowSizeLimits(plat::MinMaxInfo& info) {
-  const GameWindowLayout& layout = CurrentGameWindowLayout();
+  const ClientLayout& layout = g.Layout();
   const plat::Point size{layout.windowWidth, layout.windowHeight};
   info.minTrackSize = size;
   info.maxTrackSize = size;
@@ -44,7 +45,7 @@ void FillGameWindowSizeLimits(plat::MinMaxInfo& info) {
 plat::LResult OnGameWindowCalcSize(plat::WindowHandle window, plat::WParam wParam,
                                    plat::LParam lParam) {
   if (auto* proposed = reinterpret_cast<plat::Rect*>(lParam)) {
-    const GameWindowLayout& layout = CurrentGameWindowLayout();
+    const ClientLayout& layout = g.Layout();
     proposed->left += layout.clientRect.left;
     proposed->top += layout.clientRect.top;
     proposed->right -= layout.windowWidth - layout.clientRect.right;
@@ -55,7 +56,7 @@ plat::LResult OnGameWindowCalcSize(plat::WindowHandle window, plat::WParam wPara
 
 plat::LResult OnGameWindowHitTest(plat::WindowHandle window, plat::WParam wParam,
                                   plat::LParam lParam) {
-  const GameWindowLayout& layout = CurrentGameWindowLayout();
+  const ClientLayout& layout = g.Layout();
   const plat::Point point = ScreenToWindow(window, ScreenPointOf(lParam));
   const plat::Rect wholeWindow{0, 0, layout.windowWidth, layout.windowHeight};
   if (Contains(wholeWindow, point) && !Contains(layout.clientRect, point)) return plat::hit::Caption;
@@ -63,7 +64,7 @@ plat::LResult OnGameWindowHitTest(plat::WindowHandle window, plat::WParam wParam
 }
 
 plat::LResult OnGameWindowFramePaint(plat::WindowHandle window) {
-  const GameWindowLayout& layout = CurrentGameWindowLayout();
+  const ClientLayout& layout = g.Layout();
   const plat::DeviceContextHandle context = plat::GetWholeWindowDeviceContext(window);
   if (context == nullptr) return 0;
   plat::ExcludeClipRect(context, layout.clientRect);

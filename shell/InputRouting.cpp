@@ -19,12 +19,6 @@
 
 namespace {
 
-// The game application's command that switches between windowed and full-screen.
-constexpr int kCommandToggleFullScreen = 1016;
-
-// Messages the user-interface root never sees: paint (it draws in the frame step) and 126.
-constexpr std::uint32_t kMessageNotForRoot = 126;
-
 // The resource download component's notifications. A finished download of the micro client
 // is forgotten by the resource file loader and counted off (only a successful one counts as
 // arrived; a map file that failed is fetched again); the multimedia notice makes the download
@@ -84,7 +78,7 @@ MouseOperation MouseOperationOf(std::uint32_t message) {
 
 // The keys the application takes when the controller leaves them.
 void OnHotKey(CGameApp& app, plat::WParam key) {
-  if (key == plat::vk::F11) app.OnCommand(kCommandToggleFullScreen, 0, 0);
+  if (key == plat::vk::F11) app.OnCommand(game_command::FullScreen, 0, 0);
 }
 
 }  // namespace
@@ -103,7 +97,7 @@ int CGameApp::OnWindowMessage(const WindowMessage& message) {
 
   if (IUserInterfaceRoot* root = g.m_pUIRoot;
       root != nullptr && message.message != plat::msg::Paint &&
-      message.message != kMessageNotForRoot) {
+      message.message != game_message::NotForRoot) {
     if (root->OnWindowMessage(message.message, message.wParam, message.lParam) == 0) return 0;
   }
 
@@ -127,7 +121,7 @@ int CGameApp::OnWindowMessage(const WindowMessage& message) {
       break;
     case plat::msg::SysKeyUp:
       // Alt+Enter.
-      if (message.wParam == plat::vk::Return) OnCommand(kCommandToggleFullScreen, 0, 0);
+      if (message.wParam == plat::vk::Return) OnCommand(game_command::FullScreen, 0, 0);
       break;
     case game_message::ControllerNotice:
       if (controller != nullptr) {

@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "diag/StartupStages.h"
-#include "diag/TraceHelper.h"
 #include "diag/TraceLine.h"
 #include "host/Global.h"
+#include "interfaces/TraceHelper.h"
 #include "login/LoginInfo.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -55,7 +55,7 @@ void PassServerName() {
   plat::ReadProfileString("OPTION", "WORLD", "公测世界", world, sizeof world, settingsPath);
   char serverName[512] = {};
   std::snprintf(serverName, sizeof serverName, "%s %s", region, world);
-  g_GameApp.OnCommand(1111, reinterpret_cast<std::intptr_t>(serverName), 0);
+  g_GameApp.OnCommand(game_command::SetServerName, reinterpret_cast<std::intptr_t>(serverName), 0);
 }
 
 int RunMessageLoop() {

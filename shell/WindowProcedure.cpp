@@ -33,12 +33,6 @@ bool g_bHiddenByBossKey = false;
 constexpr std::uint32_t kMenuExit = 32772;
 constexpr std::uint32_t kMenuAbout = 32773;
 
-// The user-interface root's command that asks whether to leave a running game.
-constexpr int kRootCommandLeaveGame = 106;
-
-// The game application's command that switches between windowed and full-screen.
-constexpr int kCommandToggleFullScreen = 1016;
-
 constexpr int kTimerAxisAuxVersion = 1;
 
 // Mouse clicks and keys count only while the player is looking at the game.
@@ -138,7 +132,7 @@ plat::LResult OnSystemCommand(plat::WindowHandle window, plat::WParam wParam, pl
     case plat::system_command::Close:
       if (g.m_pNetLink != nullptr && g.m_pNetLink->GetLinkState() == link_state::InGame) {
         // In a running game the user interface asks in its own way.
-        if (g.m_pUIRoot != nullptr) g.m_pUIRoot->OnCommand(kRootCommandLeaveGame, 3, 0, 0);
+        if (g.m_pUIRoot != nullptr) g.m_pUIRoot->OnCommand(root_command::LeaveGame, 3, 0, 0);
         return 0;
       }
       if (plat::ShowMessageBox(window, "确认要结束游戏吗?", "提示",
@@ -190,7 +184,7 @@ plat::LResult GameWindowProcedure(plat::WindowHandle window, std::uint32_t messa
     case plat::msg::Size:
       g_bAppActive =
           (wParam == plat::size_type::Minimized || wParam == plat::size_type::MaxHide) ? 0 : 1;
-      if (wParam == plat::size_type::Maximized) g_GameApp.OnCommand(kCommandToggleFullScreen, 0, 0);
+      if (wParam == plat::size_type::Maximized) g_GameApp.OnCommand(game_command::FullScreen, 0, 0);
       return 0;
     case plat::msg::Activate: {
       const std::uint32_t state = plat::LowWord(wParam);

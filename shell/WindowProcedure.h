@@ -13,10 +13,3 @@ extern std::atomic<std::int32_t> g_bAppActive;
 plat::LResult GameWindowProcedure(plat::WindowHandle window, std::uint32_t message,
                                   plat::WParam wParam, plat::LParam lParam);
 
-// Private window messages of the game window.
-namespace game_message {
-inline constexpr std::uint32_t ControllerNotice = 4026;
-inline constexpr std::uint32_t DownloadFinished = 20587;
-inline constexpr std::uint32_t MultimediaReady = 20589;
-inline constexpr std::uint32_t Ignored = 33268;
-}  // namespace game_message

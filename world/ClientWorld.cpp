@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "host/Global.h"
 #include "interfaces/Controller.h"
 #include "interfaces/ThingFactory.h"
 #include "interfaces/TimerAxis.h"
 #include "interfaces/UserInterface.h"
 #include "platform/Settings.h"
 #include "world/MapLoader.h"
+#include "world/WorldHost.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ const std::vector<IThing*>& CThingTable::ListAll() {
 void CThingTable::ForgetAll() { m_things.clear(); }
 
 int CClientWorld::Create() {
-  if (IController* const controller = g.GetController()) {
+  if (IController* const controller = GlobalFields().GetController()) {
     controller->RegisterDataReceiver(world_message::MainType, world_message::MainAction,
                                      &m_MainActionReceiver);
     controller->RegisterDataReceiver(world_message::MainType, world_message::PrivateContext,
@@ -88,13 +88,13 @@ int CClientWorld::Create() {
     controller->RegisterDataReceiver(world_message::MainType, world_message::CountFee,
                                      &m_CountFeeReceiver);
   }
-  if (IEventServer* const events = g.m_pEventServer) {
+  if (IEventServer* const events = GlobalFields().m_pEventServer) {
     events->Subscribe(&m_AnnouncementSink, world_event::MapChangeAnnounced,
                       world_event::MapChangeSourceType, 0, kSubscriber);
     events->Subscribe(&m_IdleSink, world_event::Idle, world_event::IdleSourceType, 0, kSubscriber);
   }
-  if (ITimerAxis* const timerAxis = g.m_TimerAxisHelper.Get()) {
-    g.m_nMapTimer = static_cast<int>(timerAxis->GetTime());
+  if (ITimerAxis* const timerAxis = WorldHost().TimerAxis().Get()) {
+    GlobalFields().m_nMapTimer = static_cast<int>(timerAxis->GetTime());
   }
   const int maxThings = plat::ReadProfileInt("Option", "MaxThings",
                                              static_cast<int>(kDefaultMaxThings), ".\\config.ini");
@@ -118,8 +118,8 @@ bool CClientWorld::RefusalLineDue(std::uint32_t now) {
 int CClientWorld::GetMapID() { return g_MapLoader.GetMapID(); }
 
 void CClientWorld::CAnnouncementSink::OnEvent(IEvent* event) {
-  IUserInterfaceRoot* const root = g.m_pUIRoot;
-  IController* const controller = g.GetController();
+  IUserInterfaceRoot* const root = GlobalFields().m_pUIRoot;
+  IController* const controller = GlobalFields().GetController();
   if (event == nullptr || root == nullptr || controller == nullptr) return;
   std::uint32_t length = 0;
   const void* const data = event->GetData(&length);

@@ -6,32 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "interfaces/ClientWorld.h"
 #include "interfaces/EventServer.h"
 #include "world/DataReceivers.h"
 
-class IThing;
-
-// The game things of the current map, keyed by their uid. Every thing's release takes it
-// out of the table again (through the world that g points to).
-class IThingTable {
- public:
-  // Releases every thing.
-  virtual void ReleaseAll() = 0;
-  virtual IThing* Find(std::uint32_t uidLow, std::uint32_t uidHigh) = 0;
-  // Adds the thing under its own uid; 0 (nothing added) for null or when a thing of that uid
-  // is in the table already, which stays.
-  virtual int Add(IThing* thing) = 0;
-  // Takes the thing out when it is the one in the table under its uid; 1 when it was.
-  virtual int Remove(IThing* thing) = 0;
-  // Takes out whatever thing has the uid; the number taken out.
-  virtual int RemoveByUid(std::uint32_t uidLow, std::uint32_t uidHigh) = 0;
-  // Every thing, in a list the table owns and refills on each call.
-  virtual const std::vector<IThing*>& ListAll() = 0;
-  // Forgets every thing without releasing it.
-  virtual void ForgetAll() = 0;
-  virtual ~IThingTable() = default;
-};
-
+// The table of the current map's things.
 class CThingTable final : public IThingTable {
  public:
   CThingTable();
@@ -62,7 +41,7 @@ inline constexpr std::int32_t IdleSourceType = 13;
 // The world of the current map: its things, the receivers of the server's world messages
 // and the sinks of the map-change announcement. It lives inside g; the modules reach it
 // through g's world pointer, which the map loader drops when the game ends.
-class CClientWorld {
+class CClientWorld final : public IClientWorld {
  public:
   CClientWorld() = default;
   CClientWorld(const CClientWorld&) = delete;
@@ -72,14 +51,11 @@ class CClientWorld {
   // and starts g's map timer value. 1.
   int Create();
 
-  // Releases every thing, or only forgets them while the things are marked as not owned.
-  virtual void ClearThings();
-  virtual void OnNotify(int, int, int) {}
-  virtual IThingTable* GetThingTable() { return &m_ThingTable; }
-  // The map loader's current map id.
-  virtual int GetMapID();
-  virtual void SetThingsNotOwned(std::uint8_t notOwned) { m_bThingsNotOwned = notOwned; }
-  virtual ~CClientWorld() = default;
+  void ClearThings() override;
+  void OnNotify(int, int, int) override {}
+  IThingTable* GetThingTable() override { return &m_ThingTable; }
+  int GetMapID() override;
+  void SetThingsNotOwned(std::uint8_t notOwned) override { m_bThingsNotOwned = notOwned; }
 
   // A server sending new things at full rate must not make the client grow without limit:
   // the table takes at most MaxThings things (section Option of the settings, read by

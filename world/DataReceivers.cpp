@@ -5,13 +5,13 @@
 #include <string>
 
 #include "diag/TraceLine.h"
-#include "host/Global.h"
 #include "interfaces/GameApp.h"
 #include "interfaces/ThingFactory.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "world/ClientWorld.h"
 #include "world/MapLoader.h"
+#include "world/WorldHost.h"
 
 namespace {
 
@@ -21,8 +21,6 @@ constexpr std::uint32_t kChangeMapSize = 16;
 constexpr std::uint32_t kCountFeeMinimumSize = 140;
 constexpr std::uint32_t kCountFeeTextOffset = 12;
 constexpr std::int32_t kChangeMapKindChange = 1;
-// The game application's command that sets the play-time notice.
-constexpr int kNoticeCommand = 1115;
 
 // Little-endian fields of a message body.
 std::uint32_t ReadU32(const std::uint8_t* bytes) {
@@ -36,7 +34,7 @@ std::uint16_t ReadU16(const std::uint8_t* bytes) {
 
 // The current map's thing table; null once the map loader has dropped the world.
 IThingTable* CurrentThingTable() {
-  CClientWorld* const world = g.m_pWorld;
+  CClientWorld* const world = CurrentWorld();
   return world != nullptr ? world->GetThingTable() : nullptr;
 }
 
@@ -66,7 +64,7 @@ int ReceiveContext(const ContextKind& kind, const void* body, std::uint32_t leng
   const std::uint8_t* const data = bytes + kContextHeadSize;
   const std::uint32_t dataLength = length - kContextHeadSize;
 
-  CClientWorld* const world = g.m_pWorld;
+  CClientWorld* const world = CurrentWorld();
   if (world == nullptr) return 0;
   IThingTable* const table = world->GetThingTable();
   // A known thing is only updated, whatever class the message names.
@@ -74,7 +72,7 @@ int ReceiveContext(const ContextKind& kind, const void* body, std::uint32_t leng
     (thing->*kind.update)(data, dataLength);
     return 1;
   }
-  IThingFactory* const factory = g.m_pThingFactory;
+  IThingFactory* const factory = GlobalFields().m_pThingFactory;
   if (factory == nullptr) return 0;
   if (!world->HasRoomForThing()) {
     if (world->RefusalLineDue(plat::TickCount())) {
@@ -156,7 +154,7 @@ int CChangeMapDataReceiver::OnReceived(const void* body, std::uint32_t length) {
   if (g_MapLoader.ChangeMap(mapId, x, y) == 0) {
     char text[100] = {};
     std::snprintf(text, sizeof text, "地图载入失败:MapID = %d, x = %d, y = %d", mapId, x, y);
-    plat::ShowMessageBox(g.m_hWnd, text, "载入地图失败", plat::mb::Ok | plat::mb::IconWarning);
+    plat::ShowMessageBox(GlobalFields().m_hWnd, text, "载入地图失败", plat::mb::Ok | plat::mb::IconWarning);
     return 0;
   }
   TraceLine("载入地图耗时 %d", static_cast<int>(plat::TickCount() - start));
@@ -172,8 +170,8 @@ int CCountFeeDataReceiver::OnReceived(const void* body, std::uint32_t length) {
   // The text ends at its terminator or, when the server sent none, at the end of the body.
   const char* const text = static_cast<const char*>(body) + kCountFeeTextOffset;
   const std::string notice(text, std::find(text, text + (length - kCountFeeTextOffset), '\0'));
-  if (CGameAppBase* const application = g.m_pGameApp) {
-    application->OnCommand(kNoticeCommand, reinterpret_cast<std::intptr_t>(notice.c_str()),
+  if (CGameAppBase* const application = GlobalFields().m_pGameApp) {
+    application->OnCommand(game_command::SetNotice, reinterpret_cast<std::intptr_t>(notice.c_str()),
                            kCountFeeColour);
   }
   return 1;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "diag/TraceLine.h"
-#include "host/Global.h"
 #include "interfaces/Canvas.h"
 #include "platform/Files.h"
+#include "world/WorldHost.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool ReadPictureFile(const char* path, std::string& block) {
 IBitmap* LoadImageFile(const char* path) {
   if (path == nullptr) return nullptr;
   IBitmap* bitmap = nullptr;
-  if (!g.m_CanvasHelper.CreateBitmap(&bitmap) || bitmap == nullptr) return nullptr;
+  if (!WorldHost().CanvasLibrary().CreateBitmap(&bitmap) || bitmap == nullptr) return nullptr;
   std::string block;
   if (!ReadPictureFile(path, block) ||
       !bitmap->LoadFromMemory(block.data(), static_cast<std::uint32_t>(block.size()))) {

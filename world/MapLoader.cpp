@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "diag/TraceLine.h"
-#include "host/Global.h"
+#include "interfaces/ClientLayout.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/DownloadManager.h"
 #include "interfaces/LoginInfo.h"
@@ -22,12 +22,13 @@
 #include "interfaces/TimerAxis.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
-#include "platform/Messages.h"
 #include "platform/MessageBox.h"
+#include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "world/ClientWorld.h"
 #include "world/DataArchive.h"
+#include "world/WorldHost.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ bool IsMissing(IFile* file) {
 // The paths of one map's files under g's working directory.
 struct MapPaths {
   MapPaths(const MapInfoRecord& record, bool micro) {
-    const char* const workDir = g.m_szWorkDir;
+    const char* const workDir = GlobalFields().m_szWorkDir;
     FormatPath(map, sizeof map, "%s/Data/map/%s", workDir, record.mapfile);
     FormatPath(mai, sizeof mai, "%s/Data/map/%s", workDir, record.maifile);
     FormatPath(minimap, sizeof minimap, "%s/Data/res/grd/%s", workDir, record.minimapfile);
@@ -109,14 +110,14 @@ class CMapFileSystems {
     if (m_opened.empty()) return;
     m_opened.pop_back();
     for (IFileSystem* fileSystem : m_opened) fileSystem->Release();
-    g.m_FileSystemHelper.Release();
+    WorldHost().FileSystem().Release();
   }
 
   IFileSystem* Open(const char* directory, int mode, IDownloadManager* downloads) {
-    if (!g.m_FileSystemHelper.Create(directory, mode, g.m_TraceHelper.GetTrace(), downloads)) {
+    if (!WorldHost().FileSystem().Create(directory, mode, GlobalFields().m_TraceHelper.GetTrace(), downloads)) {
       return nullptr;
     }
-    IFileSystem* const fileSystem = g.m_FileSystemHelper.Get();
+    IFileSystem* const fileSystem = WorldHost().FileSystem().Get();
     m_opened.push_back(fileSystem);
     return fileSystem;
   }
@@ -128,7 +129,7 @@ class CMapFileSystems {
 // g's working directory in UTF-8, cut at a character boundary to fit the download manager's
 // buffer.
 std::string Utf8WorkingDirectory() {
-  std::string directory = plat::GbkToUtf8(g.m_szWorkDir);
+  std::string directory = plat::GbkToUtf8(GlobalFields().m_szWorkDir);
   if (directory.size() >= kUtf8DirectorySize) {
     std::size_t end = kUtf8DirectorySize - 1;
     while (end > 0 && (static_cast<unsigned char>(directory[end]) & 0xC0) == 0x80) --end;
@@ -148,16 +149,16 @@ std::uint32_t CMapLoaderEnvironment::TickCount() { return plat::TickCount(); }
 
 void CMapLoaderEnvironment::Sleep(std::uint32_t milliseconds) { plat::SleepMs(milliseconds); }
 
-IResFileLoader* CMapLoaderEnvironment::GetResFileLoader() { return g.GetResFileLoader(); }
+IResFileLoader* CMapLoaderEnvironment::GetResFileLoader() { return GlobalFields().GetResFileLoader(); }
 
 void CMapLoader::SetEnvironment(CMapLoaderEnvironment* environment) {
   m_pEnvironment = environment;
 }
 
 std::optional<plat::Rect> CMapLoader::ViewRectAround(std::int32_t x, std::int32_t y) {
-  const bool small = g.GetClientType() == 1;
-  const std::int64_t width = small ? 800 : 1024;
-  const std::int64_t height = small ? 600 : 768;
+  const GameArea area = ClientLayoutOf(GlobalFields().GetClientType()).gameArea;
+  const std::int64_t width = area.width;
+  const std::int64_t height = area.height;
   // In 64 bits: the server's point may be anywhere in the 32-bit range.
   const std::int64_t left = std::max<std::int64_t>(std::int64_t{x} - width / 2, 0);
   const std::int64_t top = std::max<std::int64_t>(std::int64_t{y} - height / 2, 0);
@@ -172,11 +173,11 @@ CMapLoaderEnvironment& CMapLoader::Environment() const {
 }
 
 int CMapLoader::ChangeMap(std::int32_t mapId, std::int32_t x, std::int32_t y) {
-  if (CClientWorld* const world = g.m_pWorld) world->ClearThings();
+  if (IClientWorld* const world = GlobalFields().m_pWorld) world->ClearThings();
   ReleaseMapView();
   if (LoadMap(mapId, x, y) != 0) {
-    if (ITimerAxis* const timerAxis = g.m_TimerAxisHelper.Get()) {
-      g.m_nMapTimer = static_cast<int>(timerAxis->GetTime());
+    if (ITimerAxis* const timerAxis = WorldHost().TimerAxis().Get()) {
+      GlobalFields().m_nMapTimer = static_cast<int>(timerAxis->GetTime());
     }
     return 1;
   }
@@ -186,9 +187,9 @@ int CMapLoader::ChangeMap(std::int32_t mapId, std::int32_t x, std::int32_t y) {
 }
 
 int CMapLoader::LoadMap(std::int32_t mapId, std::int32_t x, std::int32_t y) {
-  IConfigManager* const config = g.m_pConfigManager;
+  IConfigManager* const config = GlobalFields().m_pConfigManager;
   const MapInfoRecord* const record = config != nullptr ? config->FindMapInfo(mapId) : nullptr;
-  ILoginInfo* const login = g.GetLoginInfo();
+  ILoginInfo* const login = GlobalFields().GetLoginInfo();
   if (record == nullptr || login == nullptr) return 0;
   const bool micro = login->IsMicro() != 0;
   CMapLoaderEnvironment& environment = Environment();
@@ -196,7 +197,7 @@ int CMapLoader::LoadMap(std::int32_t mapId, std::int32_t x, std::int32_t y) {
   if (micro && loader == nullptr) return 0;
 
   const MapPaths paths(*record, micro);
-  IDownloadManager* const downloads = g.m_ResMgrHelper.GetDownloadManager();
+  IDownloadManager* const downloads = WorldHost().ResMgr().GetDownloadManager();
   CMapFileSystems fileSystems;
   IFileSystem* const mapFiles =
       micro ? fileSystems.Open(paths.mapDirectory, file_system_mode::Micro, downloads)
@@ -239,15 +240,15 @@ int CMapLoader::LoadMap(std::int32_t mapId, std::int32_t x, std::int32_t y) {
                                    .minimapPath = paths.minimap,
                                    .useDynamic = record->usedynamic,
                                    .minimapRate = record->minimaprate,
-                                   .itemFactory = g.m_pItemFactory,
-                                   .trace = g.m_TraceHelper.GetTrace()};
-  if (!m_MapViewHelper.Create(arguments, &g)) {
+                                   .itemFactory = GlobalFields().m_pItemFactory,
+                                   .trace = GlobalFields().m_TraceHelper.GetTrace()};
+  if (!m_MapViewHelper.Create(arguments, &GlobalFields())) {
     TraceLineInColor(kTraceColorError, "Load Map (MAP ID = %d[%s])FAILED!", mapId,
                      record->mapname);
     return 0;
   }
-  g.m_pMapView = m_MapViewHelper.Get();
-  g.m_pUIRoot = g.m_pMapView->GetUserInterfaceRoot();
+  GlobalFields().m_pMapView = m_MapViewHelper.Get();
+  GlobalFields().m_pUIRoot = GlobalFields().m_pMapView->GetUserInterfaceRoot();
   m_nMapID = mapId;
   return 1;
 }
@@ -268,38 +269,38 @@ bool CMapLoader::WaitForFile(IFile* file, std::uint32_t start, IResFileLoader* l
 void CMapLoader::SetPumpingMessages(int pumping) {
   if (const auto controller = m_ControllerHelper.Call()) {
     controller->SetPumpingMessages(pumping);
-  } else if (pumping == 0 && g.m_pNetLink != nullptr) {
+  } else if (pumping == 0 && GlobalFields().m_pNetLink != nullptr) {
     // Nobody takes the server's messages any more: dropping them keeps the link from
     // holding a full queue for the rest of the run.
-    g.m_pNetLink->DeliverReceived(nullptr);
+    GlobalFields().m_pNetLink->DeliverReceived(nullptr);
   }
 }
 
 void CMapLoader::ReleaseMapView() {
   m_MapViewHelper.Release();
-  g.m_pMapView = nullptr;
+  GlobalFields().m_pMapView = nullptr;
   // The root belongs to the view.
-  g.m_pUIRoot = nullptr;
+  GlobalFields().m_pUIRoot = nullptr;
 }
 
 void CMapLoader::UnloadMap() {
   if (m_bLeaving != 0) {
     // The game is being left: the things stay with their modules.
     m_bLeaving = 0;
-    g.m_World.SetThingsNotOwned(1);
+    WorldHost().World().SetThingsNotOwned(1);
     return;
   }
-  g.m_World.ClearThings();
-  g.m_pWorld = nullptr;
+  WorldHost().World().ClearThings();
+  GlobalFields().m_pWorld = nullptr;
   m_ControllerHelper.Release();
   ReleaseMapView();
-  g_ItemFactoryHelper.Release();
-  g.m_pItemFactory = nullptr;
+  WorldHost().ItemFactory().Release();
+  GlobalFields().m_pItemFactory = nullptr;
 }
 
 void CMapLoader::LeaveGame() {
-  if (ITeamClient* const team = g.GetTeamClient()) team->NotifyLeave();
-  INetworkLink* const link = g.m_pNetLink;
+  if (ITeamClient* const team = GlobalFields().GetTeamClient()) team->NotifyLeave();
+  INetworkLink* const link = GlobalFields().m_pNetLink;
   INetConnection* const connection = link != nullptr ? link->GetConnection() : nullptr;
   if (connection != nullptr && connection->IsConnected() != 0) {
     std::array<std::uint8_t, kLeaveMessageBufferSize> buffer{};
@@ -310,7 +311,7 @@ void CMapLoader::LeaveGame() {
     if (IController* const controller = GetController()) controller->SetMapChanging(0);
   }
   Environment().Sleep(kLeavePauseMs);
-  plat::PostWindowMessage(g.m_hWnd, plat::msg::Quit, 0, 0);
+  plat::PostWindowMessage(GlobalFields().m_hWnd, plat::msg::Quit, 0, 0);
   plat::PostQuit(0);
   if (IController* const controller = GetController()) controller->SetPumpingMessages(1);
   m_bLeaving = 1;
@@ -319,9 +320,9 @@ void CMapLoader::LeaveGame() {
 int CMapLoader::PrepareMapFiles(std::int32_t a, std::int32_t mapId, std::int32_t c,
                                 std::int32_t d) {
   IResFileLoader* const loader = Environment().GetResFileLoader();
-  ILoginInfo* const login = g.GetLoginInfo();
+  ILoginInfo* const login = GlobalFields().GetLoginInfo();
   if (loader == nullptr || login == nullptr) return 0;
-  IConfigManager* const config = g.m_pConfigManager;
+  IConfigManager* const config = GlobalFields().m_pConfigManager;
   const MapInfoRecord* const record = config != nullptr ? config->FindMapInfo(mapId) : nullptr;
   if (login->IsMicro() == 0 || record == nullptr) {
     loader->SetPendingMapChange(a, mapId, c, d);
@@ -330,7 +331,7 @@ int CMapLoader::PrepareMapFiles(std::int32_t a, std::int32_t mapId, std::int32_t
   }
 
   const MapPaths paths(*record, true);
-  IDownloadManager* const downloads = g.m_ResMgrHelper.GetDownloadManager();
+  IDownloadManager* const downloads = WorldHost().ResMgr().GetDownloadManager();
   CMapFileSystems fileSystems;
   IFileSystem* const mapFiles =
       fileSystems.Open(paths.mapDirectory, file_system_mode::Micro, downloads);
@@ -367,13 +368,13 @@ int CMapLoader::PrepareMapFiles(std::int32_t a, std::int32_t mapId, std::int32_t
 }
 
 void CMapLoader::StartMapFilesDeadline() {
-  if (ITimerAxis* const axis = g.m_TimerAxisHelper.Get()) {
+  if (ITimerAxis* const axis = WorldHost().TimerAxis().Get()) {
     axis->SetTimer(kMapFilesDeadlineTimer, this, kMicroWaitLimitMs, "CMapLoader::PrepareMapFiles");
   }
 }
 
 void CMapLoader::StopMapFilesDeadline() {
-  if (ITimerAxis* const axis = g.m_TimerAxisHelper.Get()) {
+  if (ITimerAxis* const axis = WorldHost().TimerAxis().Get()) {
     axis->KillTimer(kMapFilesDeadlineTimer, this);
   }
 }
@@ -390,11 +391,11 @@ void CMapLoader::OnTimer(std::uint32_t) {
 }
 
 bool CMapLoader::IsCursorOnMap(MapCell* cell) {
-  IMapView* const mapView = g.m_pMapView;
-  if (mapView == nullptr || plat::GetActiveWindow() != g.m_hWnd) return false;
+  IMapView* const mapView = GlobalFields().m_pMapView;
+  if (mapView == nullptr || plat::GetActiveWindow() != GlobalFields().m_hWnd) return false;
   plat::Point cursor;
   plat::GetCursorPosition(cursor);
-  plat::ScreenToClient(g.m_hWnd, cursor);
+  plat::ScreenToClient(GlobalFields().m_hWnd, cursor);
   // The view fills the client area from its top left corner.
   const plat::Rect view = mapView->GetViewRect();
   if (cursor.x < 0 || cursor.y < 0 || cursor.x >= view.right - view.left ||
@@ -404,3 +405,9 @@ bool CMapLoader::IsCursorOnMap(MapCell* cell) {
   mapView->PointToCell(MapPoint{cursor.x, cursor.y}, cell);
   return mapView->IsCellValid(cell) != 0;
 }
+
+CMapLoader& TheMapLoader() {
+  static CMapLoader loader;
+  return loader;
+}
+CMapLoader& g_MapLoader = TheMapLoader();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/ModuleHolders.h"
+#include "holders/ModuleHolders.h"
 #include "interfaces/TimerAxis.h"
 #include "platform/Window.h"
 
@@ -88,4 +88,6 @@ class CMapLoader : private ITimerHandler {
   CMapLoaderEnvironment* m_pEnvironment = nullptr;
 };
 
-extern CMapLoader g_MapLoader;
+// The one map loader of the process, built on first use.
+CMapLoader& TheMapLoader();
+extern CMapLoader& g_MapLoader;

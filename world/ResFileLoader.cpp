@@ -5,12 +5,16 @@
 #include <mutex>
 
 #include "diag/TraceLine.h"
-#include "host/Global.h"
 #include "interfaces/DownloadManager.h"
 #include "interfaces/NetworkLink.h"
 #include "world/DataArchive.h"
+#include "world/WorldHost.h"
 
-CResFileLoader g_ResFileLoader;
+CResFileLoader& TheResFileLoader() {
+  static CResFileLoader loader;
+  return loader;
+}
+CResFileLoader& g_ResFileLoader = TheResFileLoader();
 
 namespace {
 
@@ -45,12 +49,12 @@ CResFileLoaderEnvironment& DefaultEnvironment() {
 }  // namespace
 
 IDownloadManager* CResFileLoaderEnvironment::GetDownloadManager() {
-  return g.m_ResMgrHelper.GetDownloadManager();
+  return WorldHost().ResMgr().GetDownloadManager();
 }
 
-INetworkLink* CResFileLoaderEnvironment::GetNetworkLink() { return g.m_pNetLink; }
+INetworkLink* CResFileLoaderEnvironment::GetNetworkLink() { return GlobalFields().m_pNetLink; }
 
-plat::WindowHandle CResFileLoaderEnvironment::GetGameWindow() { return g.m_hWnd; }
+plat::WindowHandle CResFileLoaderEnvironment::GetGameWindow() { return GlobalFields().m_hWnd; }
 
 CResFileLoader::CResFileLoader() : CResFileLoader(DefaultEnvironment()) {}
 

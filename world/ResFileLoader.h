@@ -106,4 +106,6 @@ class CResFileLoader final : private IHandleSink, public IResFileLoader {
   CResFileLoaderEnvironment* m_pEnvironment;
 };
 
-extern CResFileLoader g_ResFileLoader;
+// The one file loader of the process, built on first use.
+CResFileLoader& TheResFileLoader();
+extern CResFileLoader& g_ResFileLoader;

@@ -94,7 +94,7 @@ int g_finished = 0;
 
 plat::LResult CountingProcedure(plat::WindowHandle window, std::uint32_t id, plat::WParam wParam,
                                 plat::LParam lParam) {
-  if (id == kDownloadFinishedMessage) {
+  if (id == game_message::DownloadFinished) {
     ++g_finished;
     return 0;
   }

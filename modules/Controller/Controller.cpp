@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "host/Global.h"
 #include "interfaces/Controller.h"
+#include "interfaces/Global.h"
 #include "interfaces/ModuleExport.h"
 #include "interfaces/NetworkLink.h"
 
@@ -60,8 +60,8 @@ class CController final : public IController {
   // The end of a frame's pass: time to deliver what the network link received.
   void SetPumpingMessages(int pumping) override {
     if (pumping != 0 || m_delivering || m_global == nullptr) return;
-    // Like every game module, the controller knows the service object's layout.
-    INetworkLink* const link = static_cast<CGlobal*>(m_global)->m_pNetLink;
+    // The link is one of g's fields that the module contract lets a module read.
+    INetworkLink* const link = GlobalFieldsOf(*m_global).m_pNetLink;
     if (link == nullptr) return;
     // A receiver that ends a frame itself must not deliver again from inside the delivery.
     m_delivering = true;

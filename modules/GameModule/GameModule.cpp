@@ -1,6 +1,6 @@
 // Stand-in for the game module: "CreateGameModule" (2, g) makes the network link and the
-// player's actor once; they live as long as the library. Like every game module it knows the
-// service object's layout and fills in the two fields of g that are the game module's.
+// player's actor once; they live as long as the library. Through the module contract it fills in
+// the two fields of g that are the game module's.
 //
 // The link connects to the game server named by the keys GameServer (host) and GamePort of
 // section Option in ".\\config.ini"; while either is empty it stays offline. GameSendTimeout
@@ -11,8 +11,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "host/Global.h"
 #include "interfaces/GameModule.h"
+#include "interfaces/Global.h"
 #include "interfaces/ModuleExport.h"
 #include "modules/GameModule/HeroActor.h"
 #include "modules/GameModule/NetworkLink.h"
@@ -50,7 +50,7 @@ MODULE_EXPORT int CreateGameModule(int version, IGlobal* global) {
     StartNetworkLink(g_objects->link);
   }
   if (global != nullptr) {
-    auto& host = static_cast<CGlobal&>(*global);
+    auto& host = GlobalFieldsOf(*global);
     host.m_pNetLink = &g_objects->link;
     host.m_pActor = &g_objects->hero;
     g_objects->link.SetEventServerSource(&host.m_pEventServer);

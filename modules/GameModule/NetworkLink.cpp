@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "diag/TraceHelper.h"
 #include "interfaces/Controller.h"
 #include "interfaces/EventServer.h"
+#include "interfaces/TraceHelper.h"
 
 namespace {
 

@@ -219,7 +219,7 @@ void CDownloadManager::JobFinished(std::int32_t entryId, std::int32_t result) {
     window = found->second.window != nullptr ? found->second.window : m_owner;
   }
   if (window != nullptr) {
-    plat::PostWindowMessage(window, kDownloadFinishedMessage, static_cast<plat::WParam>(entryId),
+    plat::PostWindowMessage(window, game_message::DownloadFinished, static_cast<plat::WParam>(entryId),
                             0);
   }
 }

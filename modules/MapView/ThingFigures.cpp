@@ -8,8 +8,9 @@
 #include <tuple>
 #include <vector>
 
-#include "host/Global.h"
 #include "interfaces/Canvas.h"
+#include "interfaces/ClientWorld.h"
+#include "interfaces/Global.h"
 #include "interfaces/ThingFactory.h"
 
 namespace {
@@ -60,8 +61,8 @@ std::string LabelOf(IThing* thing) {
 
 std::vector<Figure> FiguresInView(IGlobal* global, const plat::Rect& view) {
   std::vector<Figure> figures;
-  // Like every game module, the map view knows the service object's layout.
-  CClientWorld* const world = static_cast<CGlobal*>(global)->m_pWorld;
+  // The world is reached through g's fields, as the module contract allows.
+  IClientWorld* const world = GlobalFieldsOf(*global).m_pWorld;
   if (world == nullptr) return figures;
   for (IThing* const thing : world->GetThingTable()->ListAll()) {
     std::int32_t x = 0;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "host/Global.h"
+#include "interfaces/ClientWorld.h"
+#include "interfaces/Global.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ const std::uint8_t* CClientThing::Block::Get(std::uint32_t* length) const {
 
 void CClientThing::Release() {
   if (m_global != nullptr) {
-    // Like every game module, the thing library knows the service object's layout.
-    if (CClientWorld* const world = static_cast<CGlobal*>(m_global)->m_pWorld) {
+    // The world is reached through g's fields, as the module contract allows.
+    if (IClientWorld* const world = GlobalFieldsOf(*m_global).m_pWorld) {
       world->GetThingTable()->Remove(this);
     }
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "diag/SystemReport.h"
-#include "diag/TraceHelper.h"
+#include "interfaces/TraceHelper.h"
 #include "tests/diag/TraceTestSupport.h"
 #include "tests/support/TestDirectory.h"
 

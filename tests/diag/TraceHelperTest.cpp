@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "diag/TraceHelper.h"
 #include "diag/TraceLine.h"
+#include "interfaces/TraceHelper.h"
 #include "platform/Modules.h"
 #include "tests/diag/TraceTestSupport.h"
 #include "tests/support/TestDirectory.h"

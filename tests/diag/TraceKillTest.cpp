@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "diag/TraceHelper.h"
 #include "diag/TraceLine.h"
+#include "interfaces/TraceHelper.h"
 #include "tests/diag/TraceTestSupport.h"
 #include "tests/support/TestDirectory.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ModuleHolders.h"
+#include "holders/ModuleHolders.h"
 #include "platform/Environment.h"
 #include "platform/LastError.h"
 #include "platform/Modules.h"

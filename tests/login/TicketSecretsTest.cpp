@@ -7,9 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "diag/TraceHelper.h"
 #include "diag/TraceLine.h"
 #include "interfaces/Trace.h"
+#include "interfaces/TraceHelper.h"
 #include "login/LoginInfo.h"
 #include "tests/login/LoginTestSupport.h"
 

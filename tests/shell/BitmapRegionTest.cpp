@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Gdi.h"
-#include "shell/BitmapRegion.h"
+#include "windowing/BitmapRegion.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "host/Global.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
-#include "shell/DisplayMode.h"
 #include "shell/GameWindow.h"
 #include "tests/shell/ShellWindowTestSupport.h"
 #include "tests/support/TestDirectory.h"
+#include "windowing/DisplayMode.h"
 
 namespace {
 

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/../.."
 
 source tools/dev/timed.sh
 
+timed "layers" tools/dev/check-layers
 timed "install" tools/dev/install-deps.sh
 timed "build" tools/dev/build.sh default
 # The soak test runs for minutes and stands apart: ctest --preset default -L soak.

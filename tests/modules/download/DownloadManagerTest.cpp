@@ -18,8 +18,8 @@
 #include "platform/Environment.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
-#include "tests/support/ResourceServer.h"
 #include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ResourceServer.h"
 #include "tests/support/TestDirectory.h"
 
 namespace velmora::test {
@@ -33,7 +33,7 @@ std::vector<std::int32_t> g_finished;
 
 plat::LResult DownloadWindowProcedure(plat::WindowHandle window, std::uint32_t id,
                                       plat::WParam wParam, plat::LParam lParam) {
-  if (id == kDownloadFinishedMessage) {
+  if (id == game_message::DownloadFinished) {
     g_finished.push_back(static_cast<std::int32_t>(wParam));
     return 0;
   }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/ModuleDescriptions.h"
-#include "host/ModuleHolder.h"
+#include "holders/ModuleDescriptions.h"
+#include "holders/ModuleHolder.h"
 #include "interfaces/ChatClient.h"
 #include "interfaces/ClanClient.h"
 #include "interfaces/ColdTime.h"

@@ -1,4 +1,4 @@
-#include "shell/BitmapRegion.h"
+#include "windowing/BitmapRegion.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "shell/DisplayMode.h"
+#include "windowing/DisplayMode.h"
 
 #include "diag/TraceLine.h"
 #include "platform/Display.h"

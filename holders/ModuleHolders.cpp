@@ -1,4 +1,4 @@
-#include "host/ModuleHolders.h"
+#include "holders/ModuleHolders.h"
 
 #include "interfaces/Canvas.h"
 #include "interfaces/GameModule.h"

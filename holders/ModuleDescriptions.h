@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/ModuleHolder.h"
+#include "holders/ModuleHolder.h"
 
 // Every module library the host loads by name: file, export, failure texts and rules.
 namespace modules {

@@ -1,4 +1,4 @@
-#include "host/ResMgrHelper.h"
+#include "holders/ResMgrHelper.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "host/ModuleHolder.h"
+#include "holders/ModuleHolder.h"
 
 #include <algorithm>
 #include <cstring>
