@@ -3,8 +3,7 @@
 #include <string>
 
 #include "interfaces/CrashDump.h"
-
-class CGlobalFields;
+#include "interfaces/Global.h"
 
 // What the executable tells the crash-dump component at a crash: the names of the report's
 // files, the client's identifying texts (region and world, the player's actor), and the

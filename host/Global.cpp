@@ -45,7 +45,7 @@ namespace {
 // What the world asks of g beyond the module contract.
 class CGlobalWorldHost final : public IWorldHost {
  public:
-  CGlobalFields& Global() override { return g; }
+  CHostGlobalFields& Global() override { return g; }
   CClientWorld& World() override { return g.m_World; }
   CTimerAxisHolder& TimerAxis() override { return g.m_TimerAxisHelper; }
   CFileSystemHolder& FileSystem() override { return g.m_FileSystemHelper; }
@@ -73,7 +73,7 @@ bool Fail(const char* text) {
 CGlobal::CGlobal()
     : m_nClientType(plat::ReadProfileInt("Option", "ClientType", 1, ".\\config.ini")) {
   ConnectWorldHost(g_worldHost);
-  g_CrashReportSettings.SetClient(this);
+  g_CrashReportSettings.SetClient(&GlobalFieldsOf(*this));
 }
 
 CGlobal::~CGlobal() { Shutdown(); }

@@ -9,14 +9,16 @@
 #include "interfaces/Global.h"
 #include "platform/Handles.h"
 #include "world/ClientWorld.h"
+#include "world/WorldHost.h"
 
 class ICanvas;
 class ITTFont;
 
 // The global service object: creates the core modules and the configuration tables in a fixed
-// order and answers the modules' queries. The fields the modules share are those of
-// CGlobalFields; the host reads them directly too.
-class CGlobal final : public CGlobalFields {
+// order and answers the modules' queries. Its fields are laid out as the modules see them
+// through CGlobalFields, with the real holders in the holders' slots; the host reads them
+// directly too.
+class CGlobal final : public CHostGlobalFields {
  public:
   CGlobal();
   ~CGlobal();
@@ -67,11 +69,7 @@ class CGlobal final : public CGlobalFields {
   void SetShared3(int value) override;
   IResFileLoader* GetResFileLoader() override;
 
-  // The host's own fields, after those of the module contract.
-  CFileSystemHolder m_FileSystemHelper;
-  CIResMgrHelper m_ResMgrHelper;
-  CTimerAxisHolder m_TimerAxisHelper;
-  CCanvasLibrary m_CanvasHelper;
+  // The host's own fields, after the skill.
   CClientWorld m_World;
   int m_nShared1 = 0;
   int m_nShared2 = 0;
@@ -85,6 +83,55 @@ class CGlobal final : public CGlobalFields {
 };
 
 extern CGlobal g;
+
+// A module's view of g must be exact: each holder fills its slot, and every field sits at the
+// same place in both.
+static_assert(sizeof(CFileSystemHolder) == sizeof(HolderSlot<kFileSystemHolderWords>));
+static_assert(alignof(CFileSystemHolder) == alignof(HolderSlot<kFileSystemHolderWords>));
+static_assert(sizeof(CIResMgrHelper) == sizeof(HolderSlot<kResMgrHolderWords>));
+static_assert(alignof(CIResMgrHelper) == alignof(HolderSlot<kResMgrHolderWords>));
+static_assert(sizeof(CTimerAxisHolder) == sizeof(HolderSlot<kTimerAxisHolderWords>));
+static_assert(alignof(CTimerAxisHolder) == alignof(HolderSlot<kTimerAxisHolderWords>));
+static_assert(sizeof(CCanvasLibrary) == sizeof(HolderSlot<kCanvasHolderWords>));
+static_assert(alignof(CCanvasLibrary) == alignof(HolderSlot<kCanvasHolderWords>));
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#endif
+#define VELMORA_SAME_OFFSET(field) \
+  static_assert(offsetof(CGlobal, field) == offsetof(CGlobalFields, field))
+VELMORA_SAME_OFFSET(m_szWorkDir);
+VELMORA_SAME_OFFSET(m_hWnd);
+VELMORA_SAME_OFFSET(m_pCanvas);
+VELMORA_SAME_OFFSET(m_pMapView);
+VELMORA_SAME_OFFSET(m_pNetLink);
+VELMORA_SAME_OFFSET(m_pThingFactory);
+VELMORA_SAME_OFFSET(m_pWorld);
+VELMORA_SAME_OFFSET(m_TraceHelper);
+VELMORA_SAME_OFFSET(m_FileSystemHelper);
+VELMORA_SAME_OFFSET(m_ResMgrHelper);
+VELMORA_SAME_OFFSET(m_pScriptUpdate);
+VELMORA_SAME_OFFSET(m_TimerAxisHelper);
+VELMORA_SAME_OFFSET(m_pItemFactory);
+VELMORA_SAME_OFFSET(m_CanvasHelper);
+VELMORA_SAME_OFFSET(m_pActor);
+VELMORA_SAME_OFFSET(m_pUIRoot);
+VELMORA_SAME_OFFSET(m_pGameApp);
+VELMORA_SAME_OFFSET(m_pDefaultFont);
+VELMORA_SAME_OFFSET(m_pSecondFont);
+VELMORA_SAME_OFFSET(m_pConfigManager);
+VELMORA_SAME_OFFSET(m_nMapTimer);
+VELMORA_SAME_OFFSET(m_pEventServer);
+VELMORA_SAME_OFFSET(m_pSkill);
+#undef VELMORA_SAME_OFFSET
+static_assert(offsetof(CGlobal, m_World) > offsetof(CGlobal, m_pSkill));
+static_assert(offsetof(CGlobal, m_nShared1) > offsetof(CGlobal, m_World));
+static_assert(offsetof(CGlobal, m_nShared2) > offsetof(CGlobal, m_nShared1));
+static_assert(offsetof(CGlobal, m_nShared3) > offsetof(CGlobal, m_nShared2));
+static_assert(offsetof(CGlobal, m_nClientType) > offsetof(CGlobal, m_nShared3));
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 // The holders of the modules that g and the game application create, one per library.
 extern CCrashDumpHolder g_CrashDumpHelper;

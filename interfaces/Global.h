@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -83,13 +84,29 @@ class IGlobal {
   ~IGlobal() = default;
 };
 
-// g as the modules see it: the operation table, then the fields a module may read and write,
-// in the order g keeps them. The host's own holders, the embedded world object and the values
-// the operations answer follow these inside g and are not part of what a module sees.
-class CGlobalFields : public IGlobal {
+// Room for one of the host's holders inside g. A module never touches it; it is there so that
+// the fields after it sit where they sit in g.
+template <std::size_t Words>
+struct HolderSlot {
+  alignas(void*) std::array<std::byte, Words * sizeof(void*)> bytes{};
+};
+
+// The size of each holder g keeps among its fields, in pointers, so that it holds on 32- and
+// 64-bit builds alike. The host checks its real holders against these.
+inline constexpr std::size_t kFileSystemHolderWords = 6;
+inline constexpr std::size_t kResMgrHolderWords = 4;
+inline constexpr std::size_t kTimerAxisHolderWords = 6;
+inline constexpr std::size_t kCanvasHolderWords = 1;
+
+// The fields of g, in the fixed order outside modules rely on, right after the operation
+// table. The four holders are the host's own and sit between the shared fields; the layout is
+// a template over their types so that modules see slots of the same size and the host the
+// real holders.
+template <class FileSystemHolder, class ResMgrHolder, class TimerAxisHolder, class CanvasHolder>
+class CGlobalLayout : public IGlobal {
  public:
-  CGlobalFields(const CGlobalFields&) = delete;
-  CGlobalFields& operator=(const CGlobalFields&) = delete;
+  CGlobalLayout(const CGlobalLayout&) = delete;
+  CGlobalLayout& operator=(const CGlobalLayout&) = delete;
 
   char m_szWorkDir[260] = {};
   plat::WindowHandle m_hWnd = nullptr;
@@ -104,8 +121,12 @@ class CGlobalFields : public IGlobal {
   IClientWorld* m_pWorld = nullptr;
   // Borrows the trace object of the host; never releases it.
   ITraceHelper m_TraceHelper;
+  FileSystemHolder m_FileSystemHelper;
+  ResMgrHolder m_ResMgrHelper;
   IScriptUpdateManager* m_pScriptUpdate = nullptr;
+  TimerAxisHolder m_TimerAxisHelper;
   IItemClassFactory* m_pItemFactory = nullptr;
+  CanvasHolder m_CanvasHelper;
   // Filled in by the game module.
   IActor* m_pActor = nullptr;
   // Filled in while a map view is loaded.
@@ -119,9 +140,16 @@ class CGlobalFields : public IGlobal {
   ISkillManager* m_pSkill = nullptr;
 
  protected:
-  CGlobalFields() = default;
-  ~CGlobalFields() = default;
+  CGlobalLayout() = default;
+  ~CGlobalLayout() = default;
 };
+
+// g as the modules see it: the operation table, then its fields with the host's holders as
+// opaque slots. The embedded world object, the shared values and the client type follow these
+// inside g and are reached only through the operations.
+using CGlobalFields =
+    CGlobalLayout<HolderSlot<kFileSystemHolderWords>, HolderSlot<kResMgrHolderWords>,
+                  HolderSlot<kTimerAxisHolderWords>, HolderSlot<kCanvasHolderWords>>;
 
 // The fields of the service object a module was given in its creation call.
 inline CGlobalFields& GlobalFieldsOf(IGlobal& global) {
@@ -138,24 +166,31 @@ static_assert(sizeof(IGlobal) == sizeof(void*));
 static_assert(offsetof(CGlobalFields, m_szWorkDir) == sizeof(void*));
 static_assert(sizeof(CGlobalFields::m_szWorkDir) == 260);
 static_assert(offsetof(CGlobalFields, m_hWnd) >= offsetof(CGlobalFields, m_szWorkDir) + 260);
-static_assert(offsetof(CGlobalFields, m_pCanvas) > offsetof(CGlobalFields, m_hWnd));
-static_assert(offsetof(CGlobalFields, m_pMapView) > offsetof(CGlobalFields, m_pCanvas));
-static_assert(offsetof(CGlobalFields, m_pNetLink) > offsetof(CGlobalFields, m_pMapView));
-static_assert(offsetof(CGlobalFields, m_pThingFactory) > offsetof(CGlobalFields, m_pNetLink));
-static_assert(offsetof(CGlobalFields, m_pWorld) > offsetof(CGlobalFields, m_pThingFactory));
-static_assert(offsetof(CGlobalFields, m_TraceHelper) > offsetof(CGlobalFields, m_pWorld));
-static_assert(offsetof(CGlobalFields, m_pScriptUpdate) > offsetof(CGlobalFields, m_TraceHelper));
-static_assert(offsetof(CGlobalFields, m_pItemFactory) > offsetof(CGlobalFields, m_pScriptUpdate));
-static_assert(offsetof(CGlobalFields, m_pActor) > offsetof(CGlobalFields, m_pItemFactory));
-static_assert(offsetof(CGlobalFields, m_pUIRoot) > offsetof(CGlobalFields, m_pActor));
-static_assert(offsetof(CGlobalFields, m_pGameApp) > offsetof(CGlobalFields, m_pUIRoot));
-static_assert(offsetof(CGlobalFields, m_pDefaultFont) > offsetof(CGlobalFields, m_pGameApp));
-static_assert(offsetof(CGlobalFields, m_pSecondFont) > offsetof(CGlobalFields, m_pDefaultFont));
-static_assert(offsetof(CGlobalFields, m_pConfigManager) > offsetof(CGlobalFields, m_pSecondFont));
-static_assert(offsetof(CGlobalFields, m_nMapTimer) > offsetof(CGlobalFields, m_pConfigManager));
+#define VELMORA_FIELD_AFTER(field, previous) \
+  static_assert(offsetof(CGlobalFields, field) > offsetof(CGlobalFields, previous))
+VELMORA_FIELD_AFTER(m_pCanvas, m_hWnd);
+VELMORA_FIELD_AFTER(m_pMapView, m_pCanvas);
+VELMORA_FIELD_AFTER(m_pNetLink, m_pMapView);
+VELMORA_FIELD_AFTER(m_pThingFactory, m_pNetLink);
+VELMORA_FIELD_AFTER(m_pWorld, m_pThingFactory);
+VELMORA_FIELD_AFTER(m_TraceHelper, m_pWorld);
+VELMORA_FIELD_AFTER(m_FileSystemHelper, m_TraceHelper);
+VELMORA_FIELD_AFTER(m_ResMgrHelper, m_FileSystemHelper);
+VELMORA_FIELD_AFTER(m_pScriptUpdate, m_ResMgrHelper);
+VELMORA_FIELD_AFTER(m_TimerAxisHelper, m_pScriptUpdate);
+VELMORA_FIELD_AFTER(m_pItemFactory, m_TimerAxisHelper);
+VELMORA_FIELD_AFTER(m_CanvasHelper, m_pItemFactory);
+VELMORA_FIELD_AFTER(m_pActor, m_CanvasHelper);
+VELMORA_FIELD_AFTER(m_pUIRoot, m_pActor);
+VELMORA_FIELD_AFTER(m_pGameApp, m_pUIRoot);
+VELMORA_FIELD_AFTER(m_pDefaultFont, m_pGameApp);
+VELMORA_FIELD_AFTER(m_pSecondFont, m_pDefaultFont);
+VELMORA_FIELD_AFTER(m_pConfigManager, m_pSecondFont);
+VELMORA_FIELD_AFTER(m_nMapTimer, m_pConfigManager);
 static_assert(sizeof(CGlobalFields::m_nMapTimer) == 4);
-static_assert(offsetof(CGlobalFields, m_pEventServer) > offsetof(CGlobalFields, m_nMapTimer));
-static_assert(offsetof(CGlobalFields, m_pSkill) > offsetof(CGlobalFields, m_pEventServer));
+VELMORA_FIELD_AFTER(m_pEventServer, m_nMapTimer);
+VELMORA_FIELD_AFTER(m_pSkill, m_pEventServer);
+#undef VELMORA_FIELD_AFTER
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

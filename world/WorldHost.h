@@ -6,12 +6,16 @@
 
 class CClientWorld;
 
+// g's fields as the host keeps them, its real holders in their places.
+using CHostGlobalFields =
+    CGlobalLayout<CFileSystemHolder, CIResMgrHelper, CTimerAxisHolder, CCanvasLibrary>;
+
 // What the world needs of g beyond the module contract: the holders g keeps and the world
 // object embedded in it. g provides it when it is constructed, so that the world's own
 // process-wide objects exist before g and are destroyed after it.
 class IWorldHost {
  public:
-  virtual CGlobalFields& Global() = 0;
+  virtual CHostGlobalFields& Global() = 0;
   virtual CClientWorld& World() = 0;
   virtual CTimerAxisHolder& TimerAxis() = 0;
   virtual CFileSystemHolder& FileSystem() = 0;
@@ -27,6 +31,6 @@ class IWorldHost {
 void ConnectWorldHost(IWorldHost& host);
 
 IWorldHost& WorldHost();
-inline CGlobalFields& GlobalFields() { return WorldHost().Global(); }
+inline CHostGlobalFields& GlobalFields() { return WorldHost().Global(); }
 // The world of the current map while g points to it; null once the game has ended.
 CClientWorld* CurrentWorld();
