@@ -10,6 +10,10 @@ endif()
 set(CMAKE_C_COMPILER ${VELMORA_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VELMORA_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${VELMORA_MINGW_TRIPLET}-windres)
+# DWARF 4: lldb's reader of PE files finds source file names only there, not in gcc's default
+# DWARF 5, and crash reports should name the file of each frame.
+set(CMAKE_C_FLAGS_INIT "-gdwarf-4")
+set(CMAKE_CXX_FLAGS_INIT "-gdwarf-4")
 
 # The third-party libraries the stand-ins use, built for this target by
 # tools/dev/windows-deps.sh, live in their own prefix beside the system's mingw files.

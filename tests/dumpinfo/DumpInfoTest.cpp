@@ -113,12 +113,7 @@ TEST_F(DumpInfoTest, ForcedDumpNamesTheFaultingFunctionWithItsSourceLine) {
   EXPECT_NE(faulting.find("ForcedDumpNamesTheFaultingFunctionWithItsSourceLine"),
             std::string::npos)
       << run.output;
-#if defined(_WIN32)
-  // lldb 14 reads the lines of mingw's DWARF 5 but not the names of their files.
-  EXPECT_NE(faulting.find("?:"), std::string::npos) << run.output;
-#else
   EXPECT_NE(faulting.find("DumpInfoTest.cpp:"), std::string::npos) << run.output;
-#endif
   const std::string program = fs::path(plat::ExecutablePath()).filename().string();
   EXPECT_NE(ModuleLine(run.output, program).find("debug information"), std::string::npos)
       << run.output;
