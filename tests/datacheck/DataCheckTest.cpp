@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Text.h"
@@ -84,11 +85,14 @@ std::unique_ptr<TestDirectory> DamagedTree(const std::vector<Edit>& edits) {
   return tree;
 }
 
+// Output lines without their line ends: a Windows console program ends them with CR LF.
 std::vector<std::string> Lines(const std::string& output) {
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < output.size();) {
     const std::size_t end = output.find('\n', start);
-    lines.push_back(output.substr(start, end - start));
+    std::string line = output.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
     if (end == std::string::npos) break;
     start = end + 1;
   }
