@@ -334,9 +334,10 @@ class Report:
         return f"{thread_id:#x}" if self.dump.windows else str(thread_id)
 
     def module_name(self, module):
-        spec = module.GetPlatformFileSpec() if module.GetPlatformFileSpec().IsValid() else \
-            module.GetFileSpec()
-        return module_file_name(spec.fullpath or "") or "?"
+        # The path the dump names (on the crashed machine), else the file lldb read.
+        named = module.GetPlatformFileSpec()
+        path = named if named.IsValid() else module.GetFileSpec()
+        return module_file_name(path.fullpath or "") or "?"
 
     def where(self, address):
         """module+offset and the function at a load address."""
