@@ -21,6 +21,7 @@
 
 #include "config/ConfigManager.h"
 #include "diag/TraceLine.h"
+#include "interfaces/ReleasedPtr.h"
 #include "interfaces/Script.h"
 #include "interfaces/Trace.h"
 #include "platform/Environment.h"
@@ -35,22 +36,11 @@ using Clock = std::chrono::steady_clock;
 
 // The script component of ScriptUpdate.dll, one per run so that no run inherits another's
 // list of loaded files.
-class ScriptComponent {
- public:
-  explicit ScriptComponent(CreateScriptUpdateManagerFn create) {
-    if (create(&m_manager, nullptr, nullptr) == 0) m_manager = nullptr;
-  }
-  ~ScriptComponent() {
-    if (m_manager != nullptr) m_manager->Release();
-  }
-  ScriptComponent(const ScriptComponent&) = delete;
-  ScriptComponent& operator=(const ScriptComponent&) = delete;
-
-  IScriptUpdateManager* Get() const { return m_manager; }
-
- private:
-  IScriptUpdateManager* m_manager = nullptr;
-};
+ReleasedPtr<IScriptUpdateManager> NewScriptComponent(CreateScriptUpdateManagerFn create) {
+  IScriptUpdateManager* manager = nullptr;
+  if (create(&manager, nullptr, nullptr) == 0) return nullptr;
+  return ReleasedPtr<IScriptUpdateManager>(manager);
+}
 
 // Passes every load on and notes the file names, in the order the tables ask for them.
 class RecordingLoader final : public IScriptUpdateManager {
@@ -169,8 +159,8 @@ int main(int argc, char** argv) {
   // manager of the process, as in the game: some tables look others up through it.
   std::vector<std::string> files;
   {
-    ScriptComponent component(create);
-    RecordingLoader recorder(component.Get());
+    const ReleasedPtr<IScriptUpdateManager> component = NewScriptComponent(create);
+    RecordingLoader recorder(component.get());
     CConfigManager::SetScriptLoader(&recorder);
     const int loaded = g_ConfigManager.LoadAllScript();
     CConfigManager::SetScriptLoader(nullptr);
@@ -193,8 +183,8 @@ int main(int argc, char** argv) {
   std::string scanBuffer;
   for (int round = 0; round < repetitions; ++round) {
     {
-      ScriptComponent component(create);
-      CConfigManager::SetScriptLoader(component.Get());
+      const ReleasedPtr<IScriptUpdateManager> component = NewScriptComponent(create);
+      CConfigManager::SetScriptLoader(component.get());
       const Clock::time_point start = Clock::now();
       const int loaded = g_ConfigManager.LoadAllScript();
       loadTimes.push_back(Milliseconds(Clock::now() - start));
@@ -202,11 +192,11 @@ int main(int argc, char** argv) {
       if (loaded != 1) return 1;
     }
     {
-      ScriptComponent component(create);
+      const ReleasedPtr<IScriptUpdateManager> component = NewScriptComponent(create);
       DiscardingSink sink;
       const Clock::time_point start = Clock::now();
       for (const std::string& file : files) {
-        if (component.Get()->LoadScript(file.c_str(), &sink) == 0) return 1;
+        if (component->LoadScript(file.c_str(), &sink) == 0) return 1;
       }
       splitTimes.push_back(Milliseconds(Clock::now() - start));
     }

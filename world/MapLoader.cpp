@@ -18,6 +18,7 @@
 #include "interfaces/DownloadManager.h"
 #include "interfaces/LoginInfo.h"
 #include "interfaces/NetworkLink.h"
+#include "interfaces/ReleasedPtr.h"
 #include "interfaces/ResFileLoader.h"
 #include "interfaces/TimerAxis.h"
 #include "platform/Clock.h"
@@ -49,10 +50,7 @@ constexpr plat::Rect kMinimapRect{650, 0, 800, 150};
 constexpr const char* kGridDirectory = "Data\\res\\grd";
 constexpr const char* kMicroMapDirectory = "data\\map";
 
-struct FileReleaser {
-  void operator()(IFile* file) const { file->Release(); }
-};
-using FilePtr = std::unique_ptr<IFile, FileReleaser>;
+using FilePtr = ReleasedPtr<IFile>;
 
 FilePtr OpenEntry(IFileSystem* fileSystem, const char* name) {
   return FilePtr(fileSystem != nullptr ? fileSystem->OpenEntry(name) : nullptr);

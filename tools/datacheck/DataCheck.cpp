@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "config/ConfigManager.h"
+#include "interfaces/ReleasedPtr.h"
 #include "interfaces/Script.h"
 #include "interfaces/ScriptDiagnostics.h"
 #include "interfaces/Trace.h"
@@ -145,24 +146,6 @@ class Collector final : public IScriptUpdateManager,
   std::unordered_map<std::string, std::string> m_resolved;
 };
 
-// The component, released when the check ends.
-class Component {
- public:
-  Component(CreateScriptUpdateManagerWithDiagnosticsFn create, ITrace* trace,
-            IScriptDiagnostics* diagnostics) {
-    if (create(&m_manager, nullptr, trace, diagnostics) == 0) m_manager = nullptr;
-  }
-  ~Component() {
-    if (m_manager != nullptr) m_manager->Release();
-  }
-  Component(const Component&) = delete;
-  Component& operator=(const Component&) = delete;
-  IScriptUpdateManager* Get() const { return m_manager; }
-
- private:
-  IScriptUpdateManager* m_manager = nullptr;
-};
-
 // The tables of the check with what they depend on, in the client's order.
 std::array<bool, kConfigTableCount> TablesFor(Collector& collector,
                                               const std::vector<std::string>& onlyFiles) {
@@ -205,9 +188,12 @@ std::array<bool, kConfigTableCount> TablesFor(Collector& collector,
 DataCheckResult DataCheck::Run(const std::vector<std::string>& onlyFiles) {
   SilentTrace trace;
   Collector collector;
-  Component component(m_create, &trace, &collector);
-  if (component.Get() == nullptr) throw ComponentFailed{};
-  collector.Attach(component.Get());
+  // The component, released when the check ends.
+  IScriptUpdateManager* created = nullptr;
+  if (m_create(&created, nullptr, &trace, &collector) == 0) created = nullptr;
+  const ReleasedPtr<IScriptUpdateManager> component(created);
+  if (component == nullptr) throw ComponentFailed{};
+  collector.Attach(component.get());
   CConfigManager::SetScriptLoader(&collector);
   SetTableProblemSink(&collector);
   struct Restore {

@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "interfaces/Canvas.h"
+#include "interfaces/ReleasedPtr.h"
 #include "platform/Handles.h"
 
 namespace graphics_test {
 
-struct ReleaseDeleter {
-  template <typename T>
-  void operator()(T* object) const {
-    if (object != nullptr) object->Release();
-  }
-};
-using BitmapPtr = std::unique_ptr<IBitmap, ReleaseDeleter>;
-using CanvasPtr = std::unique_ptr<ICanvas, ReleaseDeleter>;
+using BitmapPtr = ReleasedPtr<IBitmap>;
+using CanvasPtr = ReleasedPtr<ICanvas>;
 
 // Canvas.dll of the install tree, loaded once for the whole test program.
 class CanvasLibrary {
