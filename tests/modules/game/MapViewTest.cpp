@@ -16,6 +16,7 @@
 #include "interfaces/Trace.h"
 #include "interfaces/UserInterface.h"
 #include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/RecordingTrace.h"
 #include "tests/support/TestDirectory.h"
 
 namespace velmora::test {
@@ -35,21 +36,6 @@ constexpr const char* kMai =
     "...###\n"
     "#.....\n"
     "......\n";
-
-class RecordingTrace final : public ITrace {
- public:
-  bool WriteMessage(const char* text, std::uint32_t, int, int, int, int) override {
-    lines.emplace_back(text);
-    return true;
-  }
-  bool WriteLine(const char* text, std::uint32_t, int, int, int, int) override {
-    lines.emplace_back(text);
-    return true;
-  }
-  void Release() override {}
-
-  std::vector<std::string> lines;
-};
 
 class MapViewTest : public testing::Test {
  protected:
