@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -30,9 +29,8 @@
 // returns only once its line has been handed to the system, so a process killed at any moment
 // loses no line whose write had returned. Lines go to the file as a group commit: the writer
 // that finds no write under way writes every line waiting, in one write of whole lines, and
-// lines of writers arriving meanwhile wait for the next such write, which the same writer
-// makes while there are any (up to kWritesPerLeader writes, then one of theirs takes over).
-// So lines never interleave, and many threads share one system call instead of queueing for
+// lines of writers arriving meanwhile wait for the next such write, which the first of them
+// to wake up makes. So lines never interleave, and many threads share one system call instead of queueing for
 // one each. Colour, level, show and line-end arguments are accepted and not used.
 class CTraceObject final : public ITrace {
  public:
@@ -56,47 +54,31 @@ class CTraceObject final : public ITrace {
   };
 
   bool Write(const char* text);
-  // Writes the waiting lines in one write, and again while more have arrived meanwhile, up to
-  // kWritesPerLeader writes. Entered with the lock held and no write under way; the lock is
-  // let go during each write.
-  void WriteWaitingLines(std::unique_lock<std::mutex>& lock);
-  // Waits until the write of the lines gathered under `gathering` has ended, or their writers
-  // are told to choose who writes them, i.e. until its word moves on from `wakeUps`: first
-  // awake, as a write takes a few microseconds, then asleep.
-  void WaitForWrite(const Waiter& self, std::uint32_t gathering, std::uint32_t wakeUps);
-  // Tells the writers of `gathering` that their write has ended or that they must choose who
-  // writes their lines.
-  void WakeWriters(std::uint32_t gathering);
-
-  // One writer writes for the others at most this many times in a row before it hands the
-  // task on, so that none waits without end while others keep writing.
-  static constexpr int kWritesPerLeader = 16;
-  // How long a writer stays awake for its write: turns of a pause, then turns of giving the
-  // processor to others (who may have lines for the same write), then it sleeps.
-  static constexpr int kPauseTurns = 50;
-  static constexpr int kAwakeTurns = 100;
+  // Writes every waiting line in one write and wakes the waiting writers. Entered with the
+  // lock held and no write under way; the lock is let go during the write.
+  void WriteWaitingLines(std::unique_lock<std::mutex> lock);
+  // Sleeps until `self` is written or a write has ended since m_writesEnded was
+  // `writesEnded`.
+  void WaitForWrite(const Waiter& self, std::uint32_t writesEnded);
 
   const int m_outputFlags;
   std::mutex m_lock;
   TraceTimeStamp m_timeStamp;
   GbkCharacterTable m_characters;
-  // Lines for the next write and their writers, and its number; the buffers of the write
-  // under way are swapped with them, so their memory is reused and each holds at most a line
-  // per thread.
+  // Lines for the next write and their writers; the buffers of the write under way are
+  // swapped with them, so their memory is reused and each holds at most a line per thread.
   std::string m_waitingLines;
   std::vector<Waiter*> m_waiting;
-  std::uint32_t m_gathering = 0;
   std::string m_writingLines;
   std::vector<Waiter*> m_writing;
   bool m_writeUnderWay = false;
-  // Changed when the write of the lines gathered under an even or odd number ends, or their
-  // writers must choose a leader. The writers of one gathering sleep on their own word and
-  // condition, so the end of a write wakes its own writers and not those whose lines wait
-  // for the next one.
-  std::array<std::atomic<std::uint32_t>, 2> m_wakeUps{};
+  // Waiting writers sleep apart from m_lock, so that those whose lines were written return
+  // without taking it again.
+  std::atomic<std::uint32_t> m_writesEnded{0};
   std::mutex m_sleepLock;
-  std::array<std::condition_variable, 2> m_sleeping;
-  // Writers asleep or about to be; a write's end takes m_sleepLock only when there are any.
+  std::condition_variable m_writeEnded;
+  // Writers asleep or about to be; the end of a write takes m_sleepLock only when there are
+  // any, so a lone writer makes no system call but its write.
   std::atomic<int> m_sleepers{0};
   plat::AppendOnlyFile m_file;
 };
