@@ -6,24 +6,26 @@
 
 void GbkCharacterTable::AppendUtf8(std::string_view gbk, std::string& utf8) {
   const std::size_t start = utf8.size();
-  std::size_t at = 0;
-  while (at < gbk.size()) {
-    std::size_t ascii = at;
-    while (ascii < gbk.size() && static_cast<unsigned char>(gbk[ascii]) < 0x80) ++ascii;
-    utf8.append(gbk.data() + at, ascii - at);
-    at = ascii;
-    if (at == gbk.size()) break;
+  // Room for the longest form, written through a pointer and cut to size after: a byte
+  // becomes at most 3 bytes (a lone byte becomes U+FFFD).
+  utf8.resize(start + 3 * gbk.size());
+  char* out = utf8.data() + start;
+  for (std::size_t at = 0; at < gbk.size();) {
+    if (static_cast<unsigned char>(gbk[at]) < 0x80) {
+      *out++ = gbk[at++];
+      continue;
+    }
     const Entry entry = Look(gbk, at);
     if ((entry & kDoesNotFit) != 0) {
       utf8.resize(start);
       utf8 += plat::GbkToUtf8(gbk);
       return;
     }
-    const char bytes[3] = {static_cast<char>(entry), static_cast<char>(entry >> 8),
-                           static_cast<char>(entry >> 16)};
-    utf8.append(bytes, (entry >> kLengthShift) & 0xF);
+    const unsigned length = (entry >> kLengthShift) & 0xF;
+    for (unsigned i = 0; i < length; ++i) *out++ = static_cast<char>(entry >> (8 * i));
     at += (entry & kPairStep) != 0 ? 2 : 1;
   }
+  utf8.resize(static_cast<std::size_t>(out - utf8.data()));
 }
 
 GbkCharacterTable::Entry GbkCharacterTable::Look(std::string_view gbk, std::size_t at) {
