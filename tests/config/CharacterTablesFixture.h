@@ -1,16 +1,13 @@
 #pragma once
 
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "config/ConfigManager.h"
 #include "interfaces/Script.h"
 #include "tests/config/ScriptTableFixture.h"
 
 // What the character, mount and mount-stone table tests add to the script-table fixture: a
-// script loader that records the files asked for, and a manager that loads chosen tables.
+// script loader that records the files asked for.
 namespace velmora::test {
 
 // Hands every load on to the script component and remembers the file names asked for.
@@ -26,22 +23,6 @@ class RecordingScriptLoader final : public IScriptUpdateManager {
 
  private:
   IScriptUpdateManager* loader_;
-};
-
-// A manager that loads only the tables it is given (the others count as loaded) and records
-// every table it was asked to load.
-class SelectedTablesManager final : public CConfigManager {
- public:
-  // Empty: every table loads.
-  explicit SelectedTablesManager(std::set<ConfigTable> tables = {}) : tables_(std::move(tables)) {}
-
-  std::vector<ConfigTable> asked;
-
- protected:
-  int LoadTable(ConfigTable table) override;
-
- private:
-  std::set<ConfigTable> tables_;
 };
 
 }  // namespace velmora::test

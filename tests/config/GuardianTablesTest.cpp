@@ -718,14 +718,6 @@ TEST_F(GuardianQueryTest, EachDrawCountsOnTheTableItReads) {
 
 // ---- The sample data ----
 
-// Loads only the guardian tables through LoadAllScript; the other tables count as loaded.
-class GuardianOnlyConfigManager final : public CConfigManager {
- protected:
-  int LoadTable(ConfigTable table) override {
-    return table == ConfigTable::NewDemon ? CConfigManager::LoadTable(table) : 1;
-  }
-};
-
 TEST_F(GuardianTablesTest, TheSampleDataLoadsAtEveryScale) {
   ConfigureBase::SetRandomSource(nullptr);
   for (const int scale : {1, 3}) {
@@ -733,7 +725,7 @@ TEST_F(GuardianTablesTest, TheSampleDataLoadsAtEveryScale) {
     ASSERT_NO_FATAL_FAILURE(GenerateSampleData(scale));
 
     trace_.lines.clear();
-    GuardianOnlyConfigManager manager;
+    SelectedTablesManager manager({ConfigTable::NewDemon});
     ASSERT_EQ(manager.LoadAllScript(), 1);
     EXPECT_TRUE(trace_.lines.empty()) << trace_.lines.front();
     IConfigNewDemon* guardian = manager.GetNewDemonConfig();

@@ -231,17 +231,11 @@ class SampleMapsTest : public ItemTablesScriptTest {
   dllLoadMapViewFn loadMapView_ = nullptr;
 };
 
-// Loads only the map information table of the manager.
-class MapInfoOnlyManager final : public CConfigManager {
- public:
-  int LoadMapInfo() { return LoadTable(ConfigTable::MapInfo); }
-};
-
 TEST_F(SampleMapsTest, TwoMapsWithEveryKeyAndFilesTheMapViewReads) {
   GenerateSampleData(1);
-  MapInfoOnlyManager manager;
+  SelectedTablesManager manager;
   IConfigManager& config = manager;
-  ASSERT_EQ(manager.LoadMapInfo(), 1);
+  ASSERT_EQ(manager.LoadTable(ConfigTable::MapInfo), 1);
   EXPECT_TRUE(trace_.lines.empty());
   ASSERT_EQ(config.GetMapInfoCount(), 3);
   for (const int id : {1, 2}) {
@@ -275,8 +269,8 @@ TEST_F(SampleMapsTest, TwoMapsWithEveryKeyAndFilesTheMapViewReads) {
 
 TEST_F(SampleMapsTest, TheScaleAddsMapsOnTheFirstMapsFiles) {
   GenerateSampleData(3);
-  MapInfoOnlyManager manager;
-  ASSERT_EQ(manager.LoadMapInfo(), 1);
+  SelectedTablesManager manager;
+  ASSERT_EQ(manager.LoadTable(ConfigTable::MapInfo), 1);
   EXPECT_EQ(manager.GetMapInfoCount(), 5);
   for (const int id : {1001, 1002}) {
     const MapInfoRecord* map = manager.FindMapInfo(id);

@@ -246,7 +246,7 @@ class CalcPetPropsTest : public PetTablesTest {
     ASSERT_EQ(manager_.LoadTable(ConfigTable::PetBasePropEx), 1);
   }
 
-  PetConfigManager manager_;
+  SelectedTablesManager manager_;
   IConfigManager& config_ = manager_;
 };
 

@@ -18,7 +18,7 @@ class PetSampleDataTest : public PetTablesTest {
     ASSERT_NO_FATAL_FAILURE(GenerateSampleData());
   }
 
-  PetConfigManager manager_;
+  SelectedTablesManager manager_;
   IConfigManager& config_ = manager_;
 };
 

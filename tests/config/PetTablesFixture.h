@@ -4,16 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "config/ConfigManager.h"
 #include "tests/config/ScriptTableFixture.h"
 
 namespace velmora::test {
-
-// A manager whose tables a test loads one by one.
-class PetConfigManager final : public CConfigManager {
- public:
-  using CConfigManager::LoadTable;
-};
 
 // One line of a column file with the cells given by column (the others empty), ending in
 // "\r\n"; the line runs to the highest column given.

@@ -73,6 +73,12 @@ std::vector<std::string> ScriptTableTest::TakeTraceLines() {
   return lines;
 }
 
+int SelectedTablesManager::LoadTable(ConfigTable table) {
+  asked.push_back(table);
+  if (!tables_.empty() && !tables_.contains(table)) return 1;
+  return CConfigManager::LoadTable(table);
+}
+
 std::string LoadFailedLine(std::string_view fileName) {
   return "加载" + std::string(fileName) + "脚本不成功！";
 }

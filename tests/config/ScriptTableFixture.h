@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "config/ConfigManager.h"
 #include "interfaces/Script.h"
 #include "tests/support/ModuleLibrary.h"
 #include "tests/support/RecordingTrace.h"
@@ -45,6 +48,22 @@ class ScriptTableTest : public ::testing::Test {
   RecordingTrace scriptTrace_;
   ModuleLibrary library_{"ScriptUpdate.dll"};
   IScriptUpdateManager* loader_ = nullptr;
+};
+
+// A manager whose tables a test loads one by one, or all through LoadAllScript; it loads only
+// the tables it is given (the others count as loaded) and records every table it was asked
+// to load.
+class SelectedTablesManager final : public CConfigManager {
+ public:
+  // Empty: every table loads.
+  explicit SelectedTablesManager(std::set<ConfigTable> tables = {}) : tables_(std::move(tables)) {}
+
+  int LoadTable(ConfigTable table) override;
+
+  std::vector<ConfigTable> asked;
+
+ private:
+  std::set<ConfigTable> tables_;
 };
 
 // "加载%s脚本不成功！", the line a table writes when its file does not load.
