@@ -161,7 +161,7 @@ BitmapHandle LoadBitmapResource(InstanceHandle, std::uint32_t id) {
   auto bitmap = std::make_unique<BitmapObject>();
   bitmap->width = picture->width;
   bitmap->height = picture->height;
-  bitmap->pixels = std::move(picture->pixels);
+  bitmap->pixels = std::make_shared<const std::vector<std::uint32_t>>(std::move(picture->pixels));
   return posix::Bitmaps().Add(std::move(bitmap));
 }
 
