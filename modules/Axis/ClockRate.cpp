@@ -43,13 +43,22 @@ CounterPair ReadCounters() {
   return best;
 }
 
-std::uint64_t MeasureTimeStampRate() {
+// Taken when the library is loaded, early in the game's start (the timer axis is made
+// first), so that the first measurement, asked for well after by the system report, needs
+// no wait of its own.
+const CounterPair g_loadCounters = ReadCounters();
+
+// The rate over the time since start, at least kMeasureMs: only what is missing is slept.
+std::uint64_t MeasureTimeStampRate(const CounterPair& start) {
   const std::int64_t frequency = plat::PerformanceFrequency();
-  const CounterPair start = ReadCounters();
-  plat::SleepMs(static_cast<std::uint32_t>(kMeasureMs));
+  const std::int64_t needed = frequency * kMeasureMs / 1000;
   CounterPair end = ReadCounters();
+  if (const std::int64_t missing = needed - (end.performance - start.performance); missing > 0) {
+    plat::SleepMs(static_cast<std::uint32_t>((missing * 1000 + frequency - 1) / frequency));
+    end = ReadCounters();
+  }
   // A sleep may end early; the interval must be long enough to be worth dividing by.
-  while (end.performance - start.performance < frequency * kMeasureMs / 1000) {
+  while (end.performance - start.performance < needed) {
     plat::SleepMs(1);
     end = ReadCounters();
   }
@@ -61,21 +70,23 @@ std::uint64_t MeasureTimeStampRate() {
 
 }  // namespace
 
-std::uint64_t CClockRate::Measure() {
+std::uint64_t CClockRate::Measure(bool sinceLoad) {
 #if defined(__i386__) || defined(__x86_64__)
-  if (HasTimeStampCounter()) return MeasureTimeStampRate();
+  if (HasTimeStampCounter()) {
+    return MeasureTimeStampRate(sinceLoad ? g_loadCounters : ReadCounters());
+  }
 #endif
   return static_cast<std::uint64_t>(plat::PerformanceFrequency());
 }
 
 void CClockRate::Recalibrate() {
   const std::lock_guard lock(m_lock);
-  m_rate = Measure();
+  m_rate = Measure(false);
 }
 
 std::uint64_t CClockRate::GetClockRate() {
   const std::lock_guard lock(m_lock);
-  if (m_rate == 0) m_rate = Measure();
+  if (m_rate == 0) m_rate = Measure(true);
   return m_rate;
 }
 

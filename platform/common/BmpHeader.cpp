@@ -14,30 +14,48 @@ std::uint32_t LittleEndianAt(std::string_view bytes, std::size_t at, int size) {
 
 }  // namespace
 
-bool Fits(std::string_view bytes) {
-  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+std::optional<Layout> ReadLayout(std::string_view header) {
+  if (header.size() < 26 || header[0] != 'B' || header[1] != 'M') return std::nullopt;
   // The old 12-byte header has 16-bit sizes; every later one starts like the 40-byte one.
-  const std::uint32_t infoSize = LittleEndianAt(bytes, 14, 4);
-  const bool core = infoSize == 12;
-  if (!core && (infoSize < 40 || bytes.size() < 34)) return false;
-  const std::int64_t width = core ? LittleEndianAt(bytes, 18, 2)
-                                  : static_cast<std::int32_t>(LittleEndianAt(bytes, 18, 4));
-  std::int64_t height = core ? LittleEndianAt(bytes, 20, 2)
-                             : static_cast<std::int32_t>(LittleEndianAt(bytes, 22, 4));
-  if (height < 0) height = -height;
+  const std::uint32_t infoSize = LittleEndianAt(header, 14, 4);
+  Layout layout;
+  layout.coreHeader = infoSize == 12;
+  if (!layout.coreHeader && (infoSize < 40 || header.size() < 34)) return std::nullopt;
+  const bool core = layout.coreHeader;
+  // Signed in the 40-byte header (a negative height stores the top row first); each branch
+  // widened on its own, or the unsigned one would make the other unsigned too.
+  layout.width = core ? std::int64_t{LittleEndianAt(header, 18, 2)}
+                      : std::int64_t{static_cast<std::int32_t>(LittleEndianAt(header, 18, 4))};
+  layout.height = core ? std::int64_t{LittleEndianAt(header, 20, 2)}
+                       : std::int64_t{static_cast<std::int32_t>(LittleEndianAt(header, 22, 4))};
+  if (layout.height < 0) {
+    layout.height = -layout.height;
+    layout.topDown = true;
+  }
+  layout.bitsPerPixel = LittleEndianAt(header, core ? 24 : 28, 2);
+  layout.compression = core ? 0 : LittleEndianAt(header, 30, 4);
+  layout.pixelsAt = LittleEndianAt(header, 10, 4);
+  return layout;
+}
+
+bool Fits(std::string_view bytes) { return Fits(bytes, bytes.size()); }
+
+bool Fits(std::string_view header, std::uint64_t fileSize) {
+  const std::optional<Layout> layout = ReadLayout(header);
+  if (!layout) return false;
+  const std::int64_t width = layout->width;
+  const std::int64_t height = layout->height;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
       width * height > kMaxPixels) {
     return false;
   }
-  const std::uint32_t bits = LittleEndianAt(bytes, core ? 24 : 28, 2);
-  const std::uint32_t compression = core ? 0 : LittleEndianAt(bytes, 30, 4);
   // Run-length rows (compression 1 and 2) are shorter than the picture; the decoder checks
   // them as it reads.
-  if (compression == 1 || compression == 2) return true;
-  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
-  const std::uint32_t pixelsAt = LittleEndianAt(bytes, 10, 4);
-  return pixelsAt <= bytes.size() &&
-         rowBytes * static_cast<std::uint64_t>(height) <= bytes.size() - pixelsAt;
+  if (layout->compression == 1 || layout->compression == 2) return true;
+  const std::uint64_t rowBytes =
+      (static_cast<std::uint64_t>(width) * layout->bitsPerPixel + 31) / 32 * 4;
+  return layout->pixelsAt <= fileSize &&
+         rowBytes * static_cast<std::uint64_t>(height) <= fileSize - layout->pixelsAt;
 }
 
 }  // namespace plat::bmp_header

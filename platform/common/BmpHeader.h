@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // The check both backends make before the program's own pictures (res/*.bmp) are handed to
@@ -11,9 +12,28 @@ namespace plat::bmp_header {
 inline constexpr std::uint64_t kMaxFileBytes = 65 * 1024 * 1024;
 inline constexpr std::int64_t kMaxSide = 16384;
 inline constexpr std::int64_t kMaxPixels = 4096 * 4096;
+// Enough of the file's start for every field Fits and ReadLayout read.
+inline constexpr std::size_t kHeaderBytes = 34;
+
+// What the header says about the picture's pixels.
+struct Layout {
+  std::int64_t width = 0;
+  std::int64_t height = 0;  // rows stored top row first when the header's height is negative
+  bool topDown = false;
+  std::uint32_t bitsPerPixel = 0;
+  std::uint32_t compression = 0;  // 0: none
+  std::uint32_t pixelsAt = 0;     // offset of the first stored row in the file
+  bool coreHeader = false;        // the old 12-byte header (no compression field)
+};
+
+// The layout of a BMP file that starts with header (at least kHeaderBytes of it, fewer only
+// for a shorter file); nothing when it is no BMP header.
+std::optional<Layout> ReadLayout(std::string_view header);
 
 // Whether the BMP file image claims a picture of an accepted size whose rows (when they are
 // not run-length coded) are all in it.
 bool Fits(std::string_view bytes);
+// The same for a file of fileSize bytes that starts with header.
+bool Fits(std::string_view header, std::uint64_t fileSize);
 
 }  // namespace plat::bmp_header

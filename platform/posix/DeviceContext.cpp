@@ -155,6 +155,7 @@ bool ExcludeClipRect(DeviceContextHandle context, const Rect& rect) {
 
 bool DrawBitmap(DeviceContextHandle context, std::int32_t x, std::int32_t y, std::int32_t width,
                 std::int32_t height, BitmapHandle bitmap, std::int32_t sourceX, std::int32_t sourceY) {
+  // The pixels are shared, not copied: drawing takes the window's lock, never both at once.
   BitmapObject source;
   if (!posix::Bitmaps().With(bitmap, [&](BitmapObject& object) { source = object; })) {
     SetLastError(error::InvalidHandle);
@@ -170,7 +171,7 @@ bool DrawBitmap(DeviceContextHandle context, std::int32_t x, std::int32_t y, std
   if (right <= left || bottom <= top) return true;
   return DrawBlock(context, x + cutLeft, y + cutTop, right - left, bottom - top,
                    [&](std::int32_t column, std::int32_t row) {
-                     return source.pixels[static_cast<std::size_t>(top + row) * source.width + left + column];
+                     return (*source.pixels)[static_cast<std::size_t>(top + row) * source.width + left + column];
                    });
 }
 

@@ -137,12 +137,14 @@ BitmapHandle CreateBitmap32(std::int32_t width, std::int32_t height, const std::
   bitmap->width = width;
   bitmap->height = height;
   const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<std::uint32_t> own;
   if (pixels != nullptr) {
-    bitmap->pixels.assign(pixels, pixels + size);
-    for (std::uint32_t& pixel : bitmap->pixels) pixel &= 0x00FFFFFF;
+    own.assign(pixels, pixels + size);
+    for (std::uint32_t& pixel : own) pixel &= 0x00FFFFFF;
   } else {
-    bitmap->pixels.assign(size, 0);
+    own.assign(size, 0);
   }
+  bitmap->pixels = std::make_shared<const std::vector<std::uint32_t>>(std::move(own));
   return posix::Bitmaps().Add(std::move(bitmap));
 }
 
@@ -155,7 +157,7 @@ bool GetBitmapSize(BitmapHandle bitmap, std::int32_t& width, std::int32_t& heigh
 
 std::vector<std::uint32_t> GetBitmapPixels32(BitmapHandle bitmap) {
   std::vector<std::uint32_t> pixels;
-  posix::Bitmaps().With(bitmap, [&](BitmapObject& object) { pixels = object.pixels; });
+  posix::Bitmaps().With(bitmap, [&](BitmapObject& object) { pixels = *object.pixels; });
   return pixels;
 }
 

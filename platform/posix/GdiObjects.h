@@ -22,7 +22,9 @@ struct RegionObject {
 struct BitmapObject {
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
+  // 0x00RRGGBB, top row first. Never changed once made: drawing shares them instead of
+  // copying a picture the size of the window.
+  std::shared_ptr<const std::vector<std::uint32_t>> pixels;
 };
 
 struct DeviceContextObject {

@@ -1,5 +1,11 @@
 #include "platform/Resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +18,7 @@
 #include "platform/Settings.h"
 #include "platform/common/BmpHeader.h"
 #include "platform/posix/GdiObjects.h"
+#include "platform/posix/RegularFile.h"
 #include "platform/posix/SdlScreen.h"
 #include "platform/posix/WindowRegistry.h"
 
@@ -30,42 +37,71 @@ struct Picture {
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
 };
 
-// Rows of 3-byte pixels stored blue, green, red (every picture of the game's) widened
-// directly: SDL's general conversion and a second copy cost several times as much, and the
-// skins are the size of the window.
-bool WidenBgr24(const SDL_Surface& surface, Picture& picture) {
-  const SDL_PixelFormat& format = *surface.format;
-  if (format.BytesPerPixel != 3 || format.Rmask != 0xFF0000 || format.Gmask != 0xFF00 ||
-      format.Bmask != 0xFF) {
-    return false;
+// An open file, closed when it goes.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+  ~FileDescriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
   }
-  picture.width = surface.w;
-  picture.height = surface.h;
-  picture.pixels.resize(static_cast<std::size_t>(surface.w) * static_cast<std::size_t>(surface.h));
-  std::uint32_t* out = picture.pixels.data();
-  for (int row = 0; row < surface.h; ++row) {
-    const Uint8* in = static_cast<const Uint8*>(surface.pixels) + row * surface.pitch;
-    for (int column = 0; column < surface.w; ++column, in += 3) {
-      *out++ = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16;
-    }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// Exactly size bytes from offset on; false when the file ends before or a read fails.
+bool ReadAt(int descriptor, unsigned char* into, std::size_t size, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(descriptor, into + done, size - done,
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
   }
   return true;
 }
 
-// A BMP file of any depth SDL reads, as 32-bit pixels.
-std::optional<Picture> LoadPicture(const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path.c_str(), bmp_header::kMaxFileBytes, bytes) ||
-      !bmp_header::Fits(bytes)) {
-    return std::nullopt;
+// Uncompressed rows of 3-byte pixels stored blue, green, red (every picture of the game's),
+// widened as they are read, a slice of rows at a time: no copy of the whole file and no
+// surface of SDL's, whose fresh memory costs more than the decoding (the skins are the size
+// of the window).
+std::optional<Picture> ReadBgr24(int descriptor, const bmp_header::Layout& layout) {
+  constexpr std::size_t kSliceBytes = 64 * 1024;
+  const auto width = static_cast<std::size_t>(layout.width);
+  const auto height = static_cast<std::size_t>(layout.height);
+  const std::size_t rowBytes = (width * 3 + 3) / 4 * 4;
+  const std::size_t rowsPerSlice = std::max<std::size_t>(1, kSliceBytes / rowBytes);
+  std::vector<unsigned char> slice(rowsPerSlice * rowBytes);
+  Picture picture;
+  picture.width = static_cast<std::int32_t>(width);
+  picture.height = static_cast<std::int32_t>(height);
+  picture.pixels.resize(width * height);
+  for (std::size_t first = 0; first < height; first += rowsPerSlice) {
+    const std::size_t rows = std::min(rowsPerSlice, height - first);
+    if (!ReadAt(descriptor, slice.data(), rows * rowBytes, layout.pixelsAt + first * rowBytes)) {
+      return std::nullopt;
+    }
+    for (std::size_t stored = first; stored < first + rows; ++stored) {
+      const unsigned char* in = slice.data() + (stored - first) * rowBytes;
+      const std::size_t row = layout.topDown ? stored : height - 1 - stored;
+      std::uint32_t* out = picture.pixels.data() + row * width;
+      for (std::size_t column = 0; column < width; ++column, in += 3) {
+        out[column] = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16;
+      }
+    }
   }
+  return picture;
+}
+
+// Any other BMP file SDL reads, as 32-bit pixels.
+std::optional<Picture> DecodeWithSdl(const std::string& bytes) {
   SDL_Surface* loaded =
       SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (loaded == nullptr) return std::nullopt;
-  if (Picture picture; WidenBgr24(*loaded, picture)) {
-    SDL_FreeSurface(loaded);
-    return picture;
-  }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
   SDL_FreeSurface(loaded);
   if (converted == nullptr) return std::nullopt;
@@ -84,6 +120,31 @@ std::optional<Picture> LoadPicture(const std::string& path) {
   return picture;
 }
 
+// A BMP file as 32-bit pixels, refused unread when its header claims more than any picture of
+// the program's.
+std::optional<Picture> LoadPicture(const std::string& path) {
+  struct stat status{};
+  const FileDescriptor file(posix::OpenRegularFile(ResolvePath(path).c_str(), O_RDONLY, &status));
+  if (file.Get() < 0) return std::nullopt;
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (size > bmp_header::kMaxFileBytes) {
+    SetLastError(error::FileTooLarge);
+    return std::nullopt;
+  }
+  unsigned char start[bmp_header::kHeaderBytes] = {};
+  const std::size_t startBytes = std::min<std::uint64_t>(size, sizeof start);
+  if (!ReadAt(file.Get(), start, startBytes, 0)) return std::nullopt;
+  const std::string_view header(reinterpret_cast<const char*>(start), startBytes);
+  if (!bmp_header::Fits(header, size)) return std::nullopt;
+  const bmp_header::Layout layout = *bmp_header::ReadLayout(header);
+  if (layout.bitsPerPixel == 24 && layout.compression == 0 && !layout.coreHeader) {
+    return ReadBgr24(file.Get(), layout);
+  }
+  std::string bytes;
+  if (!posix::ReadOpenFile(file.Get(), static_cast<std::size_t>(size), bytes)) return std::nullopt;
+  return DecodeWithSdl(bytes);
+}
+
 }  // namespace
 
 BitmapHandle LoadBitmapResource(InstanceHandle, std::uint32_t id) {
@@ -100,7 +161,7 @@ BitmapHandle LoadBitmapResource(InstanceHandle, std::uint32_t id) {
   auto bitmap = std::make_unique<BitmapObject>();
   bitmap->width = picture->width;
   bitmap->height = picture->height;
-  bitmap->pixels = std::move(picture->pixels);
+  bitmap->pixels = std::make_shared<const std::vector<std::uint32_t>>(std::move(picture->pixels));
   return posix::Bitmaps().Add(std::move(bitmap));
 }
 

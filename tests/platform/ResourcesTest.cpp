@@ -25,13 +25,17 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kBitmapId = 990001;
 constexpr std::uint32_t kStringId = 990002;
 constexpr std::uint32_t kIconId = 990003;
+// Each test that writes pictures its own: ctest runs the tests of one program side by side.
+constexpr std::uint32_t kKindsBitmapId = 990004;
+constexpr std::uint32_t kCutBitmapId = 990005;
 
 void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
   for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// A 24-bit bottom-up BMP, rows padded to four bytes.
-std::string Bmp24(int width, int height, const std::vector<std::uint32_t>& topDownPixels) {
+// A 24-bit BMP, rows padded to four bytes, stored bottom row first unless topDown.
+std::string Bmp24(int width, int height, const std::vector<std::uint32_t>& topDownPixels,
+                  bool topDown = false) {
   const int rowSize = (width * 3 + 3) / 4 * 4;
   std::string bytes = "BM";
   PutLittleEndian(bytes, static_cast<std::uint32_t>(54 + rowSize * height), 4);
@@ -39,17 +43,55 @@ std::string Bmp24(int width, int height, const std::vector<std::uint32_t>& topDo
   PutLittleEndian(bytes, 54, 4);
   PutLittleEndian(bytes, 40, 4);
   PutLittleEndian(bytes, static_cast<std::uint32_t>(width), 4);
-  PutLittleEndian(bytes, static_cast<std::uint32_t>(height), 4);
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(topDown ? -height : height), 4);
   PutLittleEndian(bytes, 1, 2);
   PutLittleEndian(bytes, 24, 2);
   PutLittleEndian(bytes, 0, 4);
   PutLittleEndian(bytes, static_cast<std::uint32_t>(rowSize * height), 4);
   for (int i = 0; i < 4; ++i) PutLittleEndian(bytes, 0, 4);
-  for (int y = height - 1; y >= 0; --y) {
+  for (int stored = 0; stored < height; ++stored) {
+    const int y = topDown ? stored : height - 1 - stored;
     for (int x = 0; x < width; ++x) PutLittleEndian(bytes, topDownPixels[static_cast<std::size_t>(y) * width + x], 3);
     bytes.append(static_cast<std::size_t>(rowSize - width * 3), '\0');
   }
   return bytes;
+}
+
+// An 8-bit BMP with a four-colour palette, rows stored bottom row first.
+std::string Bmp8(int width, int height, const std::vector<std::uint8_t>& topDownIndexes,
+                 const std::uint32_t (&palette)[4]) {
+  const int rowSize = (width + 3) / 4 * 4;
+  const int pixelsAt = 54 + 4 * 4;
+  std::string bytes = "BM";
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(pixelsAt + rowSize * height), 4);
+  PutLittleEndian(bytes, 0, 4);
+  PutLittleEndian(bytes, pixelsAt, 4);
+  PutLittleEndian(bytes, 40, 4);
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(width), 4);
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(height), 4);
+  PutLittleEndian(bytes, 1, 2);
+  PutLittleEndian(bytes, 8, 2);
+  PutLittleEndian(bytes, 0, 4);
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(rowSize * height), 4);
+  PutLittleEndian(bytes, 0, 4);
+  PutLittleEndian(bytes, 0, 4);
+  PutLittleEndian(bytes, 4, 4);
+  PutLittleEndian(bytes, 0, 4);
+  for (const std::uint32_t colour : palette) PutLittleEndian(bytes, colour, 4);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) bytes += static_cast<char>(topDownIndexes[static_cast<std::size_t>(y) * width + x]);
+    bytes.append(static_cast<std::size_t>(rowSize - width), '\0');
+  }
+  return bytes;
+}
+
+// Distinct pixels, so that a row or a column out of place shows.
+std::vector<std::uint32_t> Gradient(int width, int height) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint32_t>((y * 7919 + x * 31) & 0xFFFFFF));
+  }
+  return pixels;
 }
 
 class ResourcesTest : public ::testing::Test {
@@ -84,6 +126,46 @@ TEST_F(ResourcesTest, BitmapsComeFromTheResFolderBesideTheExecutable) {
 
   EXPECT_EQ(plat::LoadBitmapResource(nullptr, kBitmapId + 100), nullptr);
   EXPECT_EQ(plat::LastError(), plat::error::ResourceNotFound);
+}
+
+// Pictures of every kind the program stores come out top row first as 0x00RRGGBB: 24-bit
+// rows either way up, in one read or in many (taller than a slice of reading), and other
+// depths.
+TEST_F(ResourcesTest, PicturesOfEveryStoredKindComeOutTopRowFirst) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    bool topDown;
+  };
+  for (const Case& c : {Case{"bottom-up", 5, 3, false}, Case{"top-down", 5, 3, true},
+                        Case{"taller than a slice", 301, 700, false},
+                        Case{"taller than a slice, top-down", 301, 700, true}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint32_t> pixels = Gradient(c.width, c.height);
+    Write("bitmap_" + std::to_string(kKindsBitmapId) + ".bmp", Bmp24(c.width, c.height, pixels, c.topDown));
+    const plat::BitmapHandle bitmap = plat::LoadBitmapResource(nullptr, kKindsBitmapId);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(plat::GetBitmapPixels32(bitmap), pixels);
+    plat::DeleteBitmap(bitmap);
+  }
+
+  const std::uint32_t palette[4] = {0x000000, 0xFF0000, 0x00FF00, 0x123456};
+  Write("bitmap_" + std::to_string(kKindsBitmapId) + ".bmp", Bmp8(3, 2, {0, 1, 2, 3, 3, 1}, palette));
+  const plat::BitmapHandle paletted = plat::LoadBitmapResource(nullptr, kKindsBitmapId);
+  ASSERT_NE(paletted, nullptr);
+  EXPECT_EQ(plat::GetBitmapPixels32(paletted),
+            (std::vector<std::uint32_t>{0x000000, 0xFF0000, 0x00FF00, 0x123456, 0x123456, 0xFF0000}));
+  plat::DeleteBitmap(paletted);
+}
+
+TEST_F(ResourcesTest, APictureCutShortIsRefused) {
+  const std::string whole = Bmp24(301, 700, Gradient(301, 700));
+  for (const std::size_t kept : {std::size_t{20}, std::size_t{54}, whole.size() - 1}) {
+    SCOPED_TRACE(kept);
+    Write("bitmap_" + std::to_string(kCutBitmapId) + ".bmp", whole.substr(0, kept));
+    EXPECT_EQ(plat::LoadBitmapResource(nullptr, kCutBitmapId), nullptr);
+  }
 }
 
 TEST_F(ResourcesTest, PicturesLargerThanAnyOfTheProgramsAreRefusedUnread) {
