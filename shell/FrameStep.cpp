@@ -30,9 +30,6 @@ void CFrameStep::Run(CFrameStatistics& statistics, bool active,
     m_bActive = active;
     m_dwActiveStep = statistics.m_dwTick;
     m_dwLastAverage = statistics.m_dwTick;
-    // The first frame is taken at once: the player sees the game as soon as it can be drawn
-    // instead of after one step of an empty loop; the steps count from it.
-    m_dwAccumulator = statistics.m_dwTick;
   }
   m_dwCurrentTime = m_Clock.Now();
 

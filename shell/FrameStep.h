@@ -41,9 +41,8 @@ class CFpsCounter {
   float m_fFps = 0.0f;
 };
 
-// The pacing of the frame loop: the first call takes a frame, then elapsed time accumulates,
-// and whenever one step length has accumulated one frame is taken (frames beyond two steps of
-// backlog are skipped). The step
+// The pacing of the frame loop: elapsed time accumulates, and whenever one step length has
+// accumulated one frame is taken (frames beyond two steps of backlog are skipped). The step
 // length follows the measured drawing time and is 101 ms while the game is inactive.
 class CFrameStep {
  public:

@@ -81,31 +81,27 @@ TEST_F(FrameStepTest, TheAverageIsShownAsTheRenderTimeOfTheFollowingFrames) {
 }
 
 TEST_F(FrameStepTest, ABacklogOfFiveStepsSkipsFourFramesAndDrawsOne) {
-  Call();  // the first call starts the clock and draws the first frame
-  ASSERT_EQ(passes, 1);
+  Call();  // the first call only starts the clock
   clock.now += 5 * 33;
   Call();  // adds the five steps
-  ASSERT_EQ(passes, 1);
-  Call();
-  EXPECT_EQ(passes, 2);
-  EXPECT_EQ(statistics.m_dwRenderTimes, 6u);
-  EXPECT_EQ(statistics.m_dwError, 0u);
-  EXPECT_EQ(statistics.m_dwWholeFps, 6u * 1000 / 165);
-}
-
-TEST_F(FrameStepTest, TheFirstFrameIsDrawnAtOnceAndTheNextWaitsForAWholeStep) {
+  ASSERT_EQ(passes, 0);
   Call();
   EXPECT_EQ(passes, 1);
-  EXPECT_EQ(statistics.m_dwRenderTimes, 1u);
+  EXPECT_EQ(statistics.m_dwRenderTimes, 5u);
   EXPECT_EQ(statistics.m_dwError, 0u);
+  EXPECT_EQ(statistics.m_dwWholeFps, 5u * 1000 / 165);
+}
+
+TEST_F(FrameStepTest, AFrameWaitsForAWholeStep) {
+  Call();
   clock.now += 32;
   Call();
   Call();
-  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(passes, 0);
   clock.now += 1;
   Call();
   Call();
-  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(passes, 1);
   EXPECT_EQ(statistics.m_dwError, 0u);
 }
 
