@@ -1,5 +1,6 @@
 // TraceLine throughput into the Trace.dll stand-in's file ("Log\\trace.txt" as the game
-// writes it: time stamp, GBK to UTF-8, one write per line) from 1 and from 8 writer threads,
+// writes it: time stamp, GBK to UTF-8, each line handed to the system before its call
+// returns, lines of concurrent calls sharing a write) from 1 and from 8 writer threads,
 // against the same threads handing the same number of lines of the same length straight to
 // write(2) on an append-only file. The runs alternate; the medians are printed as "key=value"
 // lines for bench/run.

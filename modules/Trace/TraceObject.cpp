@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <type_traits>
 
 #include "interfaces/ModuleExport.h"
 #include "platform/DebugOutput.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -38,8 +38,6 @@ bool CTraceObject::Write(const char* text) {
   const std::string_view gbkText = WithoutLineEnd(text);
   const bool toFile = (m_outputFlags & trace_output::File) != 0;
   const bool toStandardError = (m_outputFlags & trace_output::StandardError) != 0;
-  const std::string utf8Text = toFile ? plat::GbkToUtf8(gbkText) : std::string();
-
   // The time is taken under the lock so that the file's lines are in time order.
   std::unique_lock lock(m_lock);
   const std::string_view stamp = m_timeStamp.Now();
@@ -50,29 +48,59 @@ bool CTraceObject::Write(const char* text) {
   if (!toFile) return true;
 
   Waiter self;
-  m_waitingLines.append(stamp).append(utf8Text).push_back('\n');
+  m_waitingLines.append(stamp);
+  // Converted straight into the next write's buffer: no memory is taken per line (a buffer
+  // per thread would keep the library from being unloaded while the thread lives).
+  m_characters.AppendUtf8(gbkText, m_waitingLines);
+  m_waitingLines.push_back('\n');
   m_waiting.push_back(&self);
-  m_writeEnded.wait(lock, [&] { return self.done || !m_writeUnderWay; });
+  while (m_writeUnderWay) {
+    // Read under the lock, so that the end of the write under way cannot go unseen.
+    const std::uint32_t writesEnded = m_writesEnded.load();
+    lock.unlock();
+    WaitForWrite(self, writesEnded);
+    if (self.done.load(std::memory_order_acquire)) return self.written;
+    lock.lock();
+    if (self.done.load(std::memory_order_acquire)) return self.written;
+  }
   // Not yet written and no write under way: this writer writes every line waiting.
-  if (!self.done) WriteWaitingLines(lock);
+  WriteWaitingLines(std::move(lock));
   return self.written;
 }
 
-void CTraceObject::WriteWaitingLines(std::unique_lock<std::mutex>& lock) {
+void CTraceObject::WriteWaitingLines(std::unique_lock<std::mutex> lock) {
   m_writeUnderWay = true;
   m_writingLines.swap(m_waitingLines);
   m_writing.swap(m_waiting);
   lock.unlock();
   const bool written = m_file.Write(m_writingLines);
-  lock.lock();
   for (Waiter* waiter : m_writing) {
-    waiter->done = true;
     waiter->written = written;
+    waiter->done.store(true, std::memory_order_release);
   }
   m_writingLines.clear();
   m_writing.clear();
+  lock.lock();
   m_writeUnderWay = false;
+  lock.unlock();
+  // The writers whose lines were written return; those whose lines arrived meanwhile choose
+  // who writes them next, and the time they take to wake gathers more lines.
+  m_writesEnded.fetch_add(1);
+  // A writer counts itself before it looks at the count for the last time, so one that this
+  // misses sees the new count and does not sleep.
+  if (m_sleepers.load() == 0) return;
+  // Taken and let go so that no writer is between its last look and its sleep.
+  { const std::lock_guard sleep(m_sleepLock); }
   m_writeEnded.notify_all();
+}
+
+void CTraceObject::WaitForWrite(const Waiter& self, std::uint32_t writesEnded) {
+  std::unique_lock sleep(m_sleepLock);
+  ++m_sleepers;
+  m_writeEnded.wait(sleep, [&] {
+    return self.done.load(std::memory_order_acquire) || m_writesEnded.load() != writesEnded;
+  });
+  --m_sleepers;
 }
 
 MODULE_EXPORT int CreateTraceObject(int version, int outputFlags, plat::WindowHandle, int,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "interfaces/Trace.h"
+#include "modules/Trace/GbkCharacterTable.h"
 #include "modules/Trace/TraceTimeStamp.h"
 #include "platform/Files.h"
 
@@ -27,9 +29,9 @@
 // returns only once its line has been handed to the system, so a process killed at any moment
 // loses no line whose write had returned. Lines go to the file as a group commit: the writer
 // that finds no write under way writes every line waiting, in one write of whole lines, and
-// lines of writers arriving meanwhile wait for the next such write. So lines never interleave,
-// and many threads share one system call instead of queueing for one each. Colour, level,
-// show and line-end arguments are accepted and not used.
+// lines of writers arriving meanwhile wait for the next such write, which the first of them
+// to wake up makes. So lines never interleave, and many threads share one system call instead of queueing for
+// one each. Colour, level, show and line-end arguments are accepted and not used.
 class CTraceObject final : public ITrace {
  public:
   explicit CTraceObject(int outputFlags) : m_outputFlags(outputFlags) {}
@@ -47,19 +49,22 @@ class CTraceObject final : public ITrace {
  private:
   // A writer waiting until the write that carries its line has ended.
   struct Waiter {
-    bool done = false;
+    std::atomic<bool> done{false};
     bool written = false;
   };
 
   bool Write(const char* text);
-  // Writes the waiting lines as one write and tells their writers how it went. Entered with
-  // the lock held and no write under way; the lock is let go during the write.
-  void WriteWaitingLines(std::unique_lock<std::mutex>& lock);
+  // Writes every waiting line in one write and wakes the waiting writers. Entered with the
+  // lock held and no write under way; the lock is let go during the write.
+  void WriteWaitingLines(std::unique_lock<std::mutex> lock);
+  // Sleeps until `self` is written or a write has ended since m_writesEnded was
+  // `writesEnded`.
+  void WaitForWrite(const Waiter& self, std::uint32_t writesEnded);
 
   const int m_outputFlags;
   std::mutex m_lock;
-  std::condition_variable m_writeEnded;
   TraceTimeStamp m_timeStamp;
+  GbkCharacterTable m_characters;
   // Lines for the next write and their writers; the buffers of the write under way are
   // swapped with them, so their memory is reused and each holds at most a line per thread.
   std::string m_waitingLines;
@@ -67,5 +72,13 @@ class CTraceObject final : public ITrace {
   std::string m_writingLines;
   std::vector<Waiter*> m_writing;
   bool m_writeUnderWay = false;
+  // Waiting writers sleep apart from m_lock, so that those whose lines were written return
+  // without taking it again.
+  std::atomic<std::uint32_t> m_writesEnded{0};
+  std::mutex m_sleepLock;
+  std::condition_variable m_writeEnded;
+  // Writers asleep or about to be; the end of a write takes m_sleepLock only when there are
+  // any, so a lone writer makes no system call but its write.
+  std::atomic<int> m_sleepers{0};
   plat::AppendOnlyFile m_file;
 };

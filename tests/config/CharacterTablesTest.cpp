@@ -63,7 +63,6 @@ TEST_F(CharacterTablesTest, ActorExpReadsLevelsFromRowOneAndKeepsTheLaterRow) {
 
   // A reload replaces the levels; a failed load leaves the table empty.
   Change("Data/Scp/actorexp.cse", "序号,等级,经验\n1,1,111\n");
-  DeliverChanges();
   EXPECT_EQ(table.GetActorExp(1), 111);
   EXPECT_EQ(table.GetActorExp(2), 0);
   Remove("Data/Scp/actorexp.cse");
@@ -158,7 +157,6 @@ TEST_F(CharacterTablesTest, CastellanGownsWalkTheCellsFromRowZero) {
 
   // Each load starts from zero: a reload with two rows leaves the other values zero.
   Change("Data/Scp/CastellanGown.cse", GownCells(2));
-  DeliverChanges();
   const int* gown = table.GetCastellanGown(2, 3);
   EXPECT_EQ(gown[0], 800);
   EXPECT_EQ(gown[1], 801);
@@ -221,7 +219,6 @@ TEST_F(CharacterTablesTest, NakedBodyPartsAnswerPerOccupationPartAndSex) {
 
   // A reload is refused and the parts stay.
   Change("Data/Scp/CreatureNude.res", NudeFile(NudeOccupation(0, NudePart(9, 0))));
-  DeliverChanges();
   EXPECT_EQ(table.GetNudePartResId(0, 0, 1), 1);
 }
 
@@ -288,7 +285,6 @@ TEST_F(CharacterTablesTest, MonstersAnswerTheZeroedDefaultWhenAbsent) {
 
   // A reload is refused: the modules keep pointers into the table.
   Change("Data/Scp/monster.cse", "名称,编号\n狐妖,1001\n");
-  DeliverChanges();
   EXPECT_STREQ(table.GetMonster(1001)->name, "野狼王");
   EXPECT_EQ(table.GetMonster(1001), wolf);
 }

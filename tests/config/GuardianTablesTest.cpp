@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,11 +16,7 @@
 
 #include "config/ConfigManager.h"
 #include "config/GuardianTables.h"
-#include "platform/Modules.h"
-#include "tests/diag/TraceTestSupport.h"
-#include "tests/support/RecordingTrace.h"
-#include "tests/support/ProgramRun.h"
-#include "tests/support/TestDirectory.h"
+#include "tests/config/ScriptTableFixture.h"
 
 namespace velmora::test {
 namespace {
@@ -71,48 +65,20 @@ std::vector<int> Values(const Array* array) {
   return values;
 }
 
-// The stand-in ScriptUpdate.dll as the tables' script loader, a fresh current directory for
-// the script files, a fixed generator and the trace lines of the tables.
-class GuardianTablesTest : public ::testing::Test {
+// The script-table fixture with a fixed generator.
+class GuardianTablesTest : public ScriptTableTest {
  protected:
   void SetUp() override {
-    AttachedSwitchboard().Route(&trace_);
     ConfigureBase::SetRandomSource(&random_);
-    module_ = plat::LoadModule(VELMORA_BIN_DIR "/ScriptUpdate.dll");
-    ASSERT_NE(module_, nullptr);
-    const auto create = reinterpret_cast<CreateScriptUpdateManagerFn>(
-        plat::FindExport(module_, "CreateScriptUpdateManager"));
-    ASSERT_NE(create, nullptr);
-    ASSERT_NE(create(&loader_, nullptr, &componentTrace_), 0);
-    CConfigManager::SetScriptLoader(loader_);
+    ScriptTableTest::SetUp();
   }
 
   void TearDown() override {
-    CConfigManager::SetScriptLoader(nullptr);
-    if (loader_ != nullptr) loader_->Release();
-    if (module_ != nullptr) plat::FreeModule(module_);
+    ScriptTableTest::TearDown();
     ConfigureBase::SetRandomSource(nullptr);
-    AttachedSwitchboard().Route(nullptr);
   }
 
-  void WriteScript(std::string_view fileName, const std::string& text) const {
-    directory_.Write("data/scp/" + std::string(fileName), text);
-  }
-
-  // Rewrites a script with a later modification time, so that the component sees a change.
-  void RewriteScript(std::string_view fileName, const std::string& text) const {
-    WriteScript(fileName, text);
-    const std::filesystem::path file = directory_ / ("data/scp/" + std::string(fileName));
-    std::filesystem::last_write_time(
-        file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
-  }
-
-  TestDirectory directory_{true};
-  RecordingTrace trace_;
-  RecordingTrace componentTrace_;
   FixedRandom random_;
-  plat::ModuleHandle module_ = nullptr;
-  IScriptUpdateManager* loader_ = nullptr;
 };
 
 // ---- Loading ----
@@ -152,12 +118,12 @@ TEST_F(GuardianTablesTest, EveryTableRefusesAMissingColumnTable) {
 
 TEST_F(GuardianTablesTest, TheAggregateLoadsInOrderAndStopsAtTheFirstMissingFile) {
   const std::string header = Csv({"id"});
-  WriteScript("NewDemonInfo.cse", header);
-  WriteScript("NewDemonLetter.cse", header);
+  Write("data/scp/NewDemonInfo.cse", header);
+  Write("data/scp/NewDemonLetter.cse", header);
   // NewDemonPropertys.cse is missing; the files after it are there but never read.
   for (const char* name : {"NewDemonSkills.cse", "NewDemonStartEquipment.cse",
                            "NewDemonQuanlityInterval.cse", "NewDemonQuanlitySkill.cse"}) {
-    WriteScript(name, header + "0\r\n");
+    Write("data/scp/" + std::string(name), header + "0\r\n");
   }
   CConfigNewDemon guardian;
   EXPECT_EQ(guardian.Create(), 0);
@@ -167,7 +133,7 @@ TEST_F(GuardianTablesTest, TheAggregateLoadsInOrderAndStopsAtTheFirstMissingFile
   // With it in place the skills come next, and their row of id 0 and quality 0 fails them;
   // the files after the skills stay unread.
   trace_.lines.clear();
-  WriteScript("NewDemonPropertys.cse", header);
+  Write("data/scp/NewDemonPropertys.cse", header);
   EXPECT_EQ(guardian.Create(), 0);
   EXPECT_EQ(trace_.lines, (std::vector<std::string>{
                               "守护神技能(0)最好配为正整数!",
@@ -179,16 +145,16 @@ TEST_F(GuardianTablesTest, TheAggregateLoadsInOrderAndStopsAtTheFirstMissingFile
 // ---- Levels ----
 
 TEST_F(GuardianTablesTest, LevelsAreZeroToFourteenAndTheFirstOfARepeatWins) {
-  WriteScript("NewDemonInfo.cse", Csv({
-                                      "5,1,2,3,4,5",  // the header row is never a level
-                                      "3,31,32,33,34,35",
-                                      "15,1,1,1,1,1",
-                                      "-1,1,1,1,1,1",
-                                      "14,141,142,143,144,145",
-                                      "3,91,92,93,94,95",
-                                      "0,1,2,3,4,5",
-                                      "0,6,7,8,9,10",
-                                  }));
+  Write("data/scp/NewDemonInfo.cse", Csv({
+                                         "5,1,2,3,4,5",  // the header row is never a level
+                                         "3,31,32,33,34,35",
+                                         "15,1,1,1,1,1",
+                                         "-1,1,1,1,1,1",
+                                         "14,141,142,143,144,145",
+                                         "3,91,92,93,94,95",
+                                         "0,1,2,3,4,5",
+                                         "0,6,7,8,9,10",
+                                     }));
   CConfigNewDemonInfo info;
   ASSERT_EQ(info.Create("data\\scp\\NewDemonInfo.cse"), 1);
   EXPECT_EQ(trace_.lines, (std::vector<std::string>{
@@ -219,8 +185,8 @@ TEST_F(GuardianTablesTest, LevelsAreZeroToFourteenAndTheFirstOfARepeatWins) {
 TEST_F(GuardianTablesTest, PropertiesFillEveryFieldFromItsColumn) {
   const std::string longName(40, 'n');
   const std::string longDescription(300, 'd');
-  WriteScript("NewDemonPropertys.cse",
-              Csv({"id", NumberedRow(29, {{0, "7"}, {1, longName}, {2, longDescription}})}));
+  Write("data/scp/NewDemonPropertys.cse",
+        Csv({"id", NumberedRow(29, {{0, "7"}, {1, longName}, {2, longDescription}})}));
   CConfigNewDemonPropertys properties;
   ASSERT_EQ(properties.Create("data\\scp\\NewDemonPropertys.cse"), 1);
   EXPECT_TRUE(trace_.lines.empty());
@@ -245,12 +211,12 @@ TEST_F(GuardianTablesTest, PropertyRulesWarnAndStoreAllTheSame) {
   const auto row = [](const char* id, const char* column5, const char* bounds) {
     return std::string(id) + ",name,text,3,4," + column5 + ",6," + bounds;
   };
-  WriteScript("NewDemonPropertys.cse", Csv({"id",
-                                            row("1", "1", "0,5,5,7,9,11"),
-                                            row("2", "0", "9,1,2,3,4,5"),
-                                            row("3", "2", "1,2,3,3,2,9"),
-                                            row("0", "1", "1,2,3,4,5,6"),
-                                            row("2", "1", "9,1,2,3,4,5")}));
+  Write("data/scp/NewDemonPropertys.cse", Csv({"id",
+                                               row("1", "1", "0,5,5,7,9,11"),
+                                               row("2", "0", "9,1,2,3,4,5"),
+                                               row("3", "2", "1,2,3,3,2,9"),
+                                               row("0", "1", "1,2,3,4,5,6"),
+                                               row("2", "1", "9,1,2,3,4,5")}));
   CConfigNewDemonPropertys properties;
   ASSERT_EQ(properties.Create("data\\scp\\NewDemonPropertys.cse"), 1);
   EXPECT_EQ(trace_.lines, (std::vector<std::string>{
@@ -275,8 +241,8 @@ TEST_F(GuardianTablesTest, PropertyRulesWarnAndStoreAllTheSame) {
 // ---- Skills ----
 
 TEST_F(GuardianTablesTest, SkillsFillEveryFieldFromItsColumn) {
-  WriteScript("NewDemonSkills.cse",
-              Csv({"id", NumberedRow(43, {{0, "501"}, {1, "Fire"}, {2, "Burns"}, {3, "4"}})}));
+  Write("data/scp/NewDemonSkills.cse",
+        Csv({"id", NumberedRow(43, {{0, "501"}, {1, "Fire"}, {2, "Burns"}, {3, "4"}})}));
   CConfigNewDemonSkills skills;
   ASSERT_EQ(skills.Create("data\\scp\\NewDemonSkills.cse"), 1);
   EXPECT_TRUE(trace_.lines.empty());
@@ -320,11 +286,11 @@ std::string SkillRow(const char* id, const char* quality, std::vector<int> weigh
 }
 
 TEST_F(GuardianTablesTest, SkillWeightsFillTheDrawListsInFileOrder) {
-  WriteScript("NewDemonSkills.cse", Csv({"id",
-                                         SkillRow("301", "2", {0, 30, 0, 0, 5}),
-                                         SkillRow("0", "2", {0, 10, 0, 0, 0}),
-                                         SkillRow("302", "5", {-4, 20, 0, 0, 0}),
-                                         SkillRow("301", "3", {1, 0, 0, 0, 0})}));
+  Write("data/scp/NewDemonSkills.cse", Csv({"id",
+                                            SkillRow("301", "2", {0, 30, 0, 0, 5}),
+                                            SkillRow("0", "2", {0, 10, 0, 0, 0}),
+                                            SkillRow("302", "5", {-4, 20, 0, 0, 0}),
+                                            SkillRow("301", "3", {1, 0, 0, 0, 0})}));
   CConfigNewDemonSkills skills;
   ASSERT_EQ(skills.Create("data\\scp\\NewDemonSkills.cse"), 1);
   EXPECT_EQ(trace_.lines, (std::vector<std::string>{"守护神技能(0)最好配为正整数!"}));
@@ -341,10 +307,10 @@ TEST_F(GuardianTablesTest, SkillWeightsFillTheDrawListsInFileOrder) {
 }
 
 TEST_F(GuardianTablesTest, ASkillQualityOutsideOneToFiveFailsTheFile) {
-  WriteScript("NewDemonSkills.cse", Csv({"id",
-                                         SkillRow("301", "2", {0, 30, 0, 0, 0}),
-                                         SkillRow("302", "6", {0, 40, 0, 0, 0}),
-                                         SkillRow("303", "1", {10, 0, 0, 0, 0})}));
+  Write("data/scp/NewDemonSkills.cse", Csv({"id",
+                                            SkillRow("301", "2", {0, 30, 0, 0, 0}),
+                                            SkillRow("302", "6", {0, 40, 0, 0, 0}),
+                                            SkillRow("303", "1", {10, 0, 0, 0, 0})}));
   CConfigNewDemonSkills skills;
   EXPECT_EQ(skills.Create("data\\scp\\NewDemonSkills.cse"), 0);
   EXPECT_EQ(trace_.lines, (std::vector<std::string>{
@@ -361,12 +327,11 @@ TEST_F(GuardianTablesTest, ASkillQualityOutsideOneToFiveFailsTheFile) {
 }
 
 TEST_F(GuardianTablesTest, AReloadStartsTheSkillsAfresh) {
-  WriteScript("NewDemonSkills.cse", Csv({"id", SkillRow("301", "2", {0, 30, 0, 0, 0})}));
+  Write("data/scp/NewDemonSkills.cse", Csv({"id", SkillRow("301", "2", {0, 30, 0, 0, 0})}));
   CConfigNewDemonSkills skills;
   ASSERT_EQ(skills.Create("data\\scp\\NewDemonSkills.cse"), 1);
-  RewriteScript("NewDemonSkills.cse", Csv({"id", SkillRow("401", "1", {50, 0, 0, 0, 0}),
-                                           SkillRow("402", "1", {0, 0, 0, 0, 0})}));
-  loader_->CheckForChanges();
+  Change("data/scp/NewDemonSkills.cse", Csv({"id", SkillRow("401", "1", {50, 0, 0, 0, 0}),
+                                             SkillRow("402", "1", {0, 0, 0, 0, 0})}));
   EXPECT_EQ(skills.GetSkill(301), nullptr);
   EXPECT_NE(skills.GetSkill(402), nullptr);
   EXPECT_TRUE(skills.GetSkillWeights(2).empty());
@@ -379,13 +344,13 @@ TEST_F(GuardianTablesTest, AReloadStartsTheSkillsAfresh) {
 
 TEST_F(GuardianTablesTest, StarRingItemsCheckTheirIdAndQuality) {
   const std::string longName(40, 'r');
-  WriteScript("NewDemonStartEquipment.cse",
-              Csv({"id",
-                   "601,3,12,13,21,22,31,32,41,42,51,52,61,62,Ring," + std::string(300, 'x'),
-                   "602,0,1,1,1,1,1,1,1,1,1,1,1,1," + longName + ",y",
-                   "603,6,1,1",
-                   "0,2,1,1",
-                   "-3,2,1,1"}));
+  Write("data/scp/NewDemonStartEquipment.cse",
+        Csv({"id",
+             "601,3,12,13,21,22,31,32,41,42,51,52,61,62,Ring," + std::string(300, 'x'),
+             "602,0,1,1,1,1,1,1,1,1,1,1,1,1," + longName + ",y",
+             "603,6,1,1",
+             "0,2,1,1",
+             "-3,2,1,1"}));
   CConfigNewDemonStartEquipment items;
   ASSERT_EQ(items.Create("data\\scp\\NewDemonStartEquipment.cse"), 1);
   EXPECT_EQ(trace_.lines, (std::vector<std::string>{
@@ -415,9 +380,9 @@ TEST_F(GuardianTablesTest, StarRingItemsCheckTheirIdAndQuality) {
 // ---- Letters ----
 
 TEST_F(GuardianTablesTest, LettersFillTheirSlotsAndKeepThemOnAReload) {
-  WriteScript("NewDemonLetter.cse",
-              Csv({"id", NumberedRow(15, {{0, "2"}, {1, std::string(40, 'L')}}),
-                   "4,Four,42,43,1,1,1,1,1,2,2,2,2,2,414", "0,Zero", "6,Six"}));
+  Write("data/scp/NewDemonLetter.cse",
+        Csv({"id", NumberedRow(15, {{0, "2"}, {1, std::string(40, 'L')}}),
+             "4,Four,42,43,1,1,1,1,1,2,2,2,2,2,414", "0,Zero", "6,Six"}));
   CConfigNewDemonLetter letters;
   ASSERT_EQ(letters.Create("data\\scp\\NewDemonLetter.cse"), 1);
   EXPECT_EQ(trace_.lines,
@@ -435,8 +400,7 @@ TEST_F(GuardianTablesTest, LettersFillTheirSlotsAndKeepThemOnAReload) {
   EXPECT_EQ(letters.GetLetter(0), nullptr);
   EXPECT_EQ(letters.GetLetter(6), nullptr);
 
-  RewriteScript("NewDemonLetter.cse", Csv({"id", "4,Fourth,7,8"}));
-  loader_->CheckForChanges();
+  Change("data/scp/NewDemonLetter.cse", Csv({"id", "4,Fourth,7,8"}));
   EXPECT_EQ(letters.GetLetter(2)->col2, 102);  // not in the new file: kept
   EXPECT_STREQ(letters.GetLetter(4)->name, "Fourth");
   EXPECT_EQ(letters.GetLetter(4)->col2, 7);
@@ -446,8 +410,8 @@ TEST_F(GuardianTablesTest, LettersFillTheirSlotsAndKeepThemOnAReload) {
 // ---- Quality intervals and quality skills ----
 
 TEST_F(GuardianTablesTest, QualityIntervalsFillTheirRowAndSkipOthers) {
-  WriteScript("NewDemonQuanlityInterval.cse",
-              Csv({"q", "1,11,12,13,14,15", "3,31,32,33,34,35", "0,9,9,9,9,9", "6,9,9,9,9,9"}));
+  Write("data/scp/NewDemonQuanlityInterval.cse",
+        Csv({"q", "1,11,12,13,14,15", "3,31,32,33,34,35", "0,9,9,9,9,9", "6,9,9,9,9,9"}));
   CConfigNewDemonQuanlityInterval intervals;
   ASSERT_EQ(intervals.Create("data\\scp\\NewDemonQuanlityInterval.cse"), 1);
   EXPECT_EQ(trace_.lines,
@@ -457,8 +421,7 @@ TEST_F(GuardianTablesTest, QualityIntervalsFillTheirRowAndSkipOthers) {
   EXPECT_EQ(intervals.GetWeight(3, 2), 32);
   EXPECT_EQ(intervals.GetWeight(2, 2), 0);
 
-  RewriteScript("NewDemonQuanlityInterval.cse", Csv({"q", "2,1,2,3,4,5"}));
-  loader_->CheckForChanges();
+  Change("data/scp/NewDemonQuanlityInterval.cse", Csv({"q", "2,1,2,3,4,5"}));
   EXPECT_EQ(intervals.GetWeight(1, 1), 0);
   EXPECT_EQ(intervals.GetWeight(2, 5), 5);
 }
@@ -473,14 +436,14 @@ std::vector<std::vector<int>> Entries(const CConfigNewDemonQuanlitySkill& table,
 }
 
 TEST_F(GuardianTablesTest, QualitySkillRowsAppendTheirPairs) {
-  WriteScript("NewDemonQuanlitySkill.cse", Csv({"q",
-                                                "3,2,701,40,702,60",
-                                                "3,1,703,5,999,999",
-                                                "2,0,801,50",
-                                                "2,-1,802,50",
-                                                "4,3,0,10,901,20",
-                                                "5,9,951,30",
-                                                "7,1,1,1"}));
+  Write("data/scp/NewDemonQuanlitySkill.cse", Csv({"q",
+                                                   "3,2,701,40,702,60",
+                                                   "3,1,703,5,999,999",
+                                                   "2,0,801,50",
+                                                   "2,-1,802,50",
+                                                   "4,3,0,10,901,20",
+                                                   "5,9,951,30",
+                                                   "7,1,1,1"}));
   CConfigNewDemonQuanlitySkill table;
   ASSERT_EQ(table.Create("data\\scp\\NewDemonQuanlitySkill.cse"), 1);
   EXPECT_EQ(trace_.lines, (std::vector<std::string>{"品质区间(7)配置错误"}));
@@ -561,23 +524,23 @@ class GuardianQueryTest : public GuardianTablesTest {
   void SetUp() override {
     GuardianTablesTest::SetUp();
     if (HasFatalFailure()) return;
-    WriteScript("NewDemonInfo.cse", Csv({"level", "1,11,12,13,14,15"}));
-    WriteScript("NewDemonPropertys.cse", Csv({"id", "5,Power,Adds power,1,2,1,0,1,2,3,4,5,6"}));
-    WriteScript("NewDemonSkills.cse",
-                Csv({"id",
-                     // Quality 2's default is 300, which is not in its draw list.
-                     SkillRow("300", "2", {0, 0, 0, 0, 0}),
-                     SkillRow("301", "2", {0, 2000, 0, 0, 0}),
-                     SkillRow("302", "2", {0, 3000, 0, 0, 0}),
-                     SkillRow("101", "1", {600, 0, 0, 0, 0}),
-                     // Quality 3 has no skill of its own, only 102's entry.
-                     SkillRow("102", "1", {0, 0, 500, 0, 0})}));
-    WriteScript("NewDemonStartEquipment.cse", Csv({"id", "601,3,1,1"}));
-    WriteScript("NewDemonLetter.cse",
-                Csv({"id", "2,Second,21,22,1000,2000,3000,0,0,0,0,100,0,0,214"}));
-    WriteScript("NewDemonQuanlityInterval.cse",
-                Csv({"q", "1,5,6,7,8,9", "2,10,20,30,40,0"}));
-    WriteScript("NewDemonQuanlitySkill.cse", Csv({"q", "3,2,701,40,702,60"}));
+    Write("data/scp/NewDemonInfo.cse", Csv({"level", "1,11,12,13,14,15"}));
+    Write("data/scp/NewDemonPropertys.cse", Csv({"id", "5,Power,Adds power,1,2,1,0,1,2,3,4,5,6"}));
+    Write("data/scp/NewDemonSkills.cse",
+          Csv({"id",
+               // Quality 2's default is 300, which is not in its draw list.
+               SkillRow("300", "2", {0, 0, 0, 0, 0}),
+               SkillRow("301", "2", {0, 2000, 0, 0, 0}),
+               SkillRow("302", "2", {0, 3000, 0, 0, 0}),
+               SkillRow("101", "1", {600, 0, 0, 0, 0}),
+               // Quality 3 has no skill of its own, only 102's entry.
+               SkillRow("102", "1", {0, 0, 500, 0, 0})}));
+    Write("data/scp/NewDemonStartEquipment.cse", Csv({"id", "601,3,1,1"}));
+    Write("data/scp/NewDemonLetter.cse",
+          Csv({"id", "2,Second,21,22,1000,2000,3000,0,0,0,0,100,0,0,214"}));
+    Write("data/scp/NewDemonQuanlityInterval.cse",
+          Csv({"q", "1,5,6,7,8,9", "2,10,20,30,40,0"}));
+    Write("data/scp/NewDemonQuanlitySkill.cse", Csv({"q", "3,2,701,40,702,60"}));
     ASSERT_EQ(guardian_.Create(), 1);
     ASSERT_TRUE(trace_.lines.empty()) << trace_.lines.front();
   }
@@ -755,25 +718,14 @@ TEST_F(GuardianQueryTest, EachDrawCountsOnTheTableItReads) {
 
 // ---- The sample data ----
 
-// Loads only the guardian tables through LoadAllScript; the other tables count as loaded.
-class GuardianOnlyConfigManager final : public CConfigManager {
- protected:
-  int LoadTable(ConfigTable table) override {
-    return table == ConfigTable::NewDemon ? CConfigManager::LoadTable(table) : 1;
-  }
-};
-
 TEST_F(GuardianTablesTest, TheSampleDataLoadsAtEveryScale) {
   ConfigureBase::SetRandomSource(nullptr);
   for (const int scale : {1, 3}) {
     SCOPED_TRACE(scale);
-    const ProgramResult generator = RunProgram(
-        {VELMORA_DATAGEN, "--scale", std::to_string(scale), directory_.PathText()}, {});
-    ASSERT_TRUE(generator.finished);
-    ASSERT_EQ(generator.exitCode, 0) << generator.output;
+    ASSERT_NO_FATAL_FAILURE(GenerateSampleData(scale));
 
     trace_.lines.clear();
-    GuardianOnlyConfigManager manager;
+    SelectedTablesManager manager({ConfigTable::NewDemon});
     ASSERT_EQ(manager.LoadAllScript(), 1);
     EXPECT_TRUE(trace_.lines.empty()) << trace_.lines.front();
     IConfigNewDemon* guardian = manager.GetNewDemonConfig();

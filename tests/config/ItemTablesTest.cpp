@@ -16,8 +16,8 @@
 #include "interfaces/ContainerClient.h"
 #include "interfaces/EffectClient.h"
 #include "interfaces/Global.h"
-#include "platform/Modules.h"
 #include "tests/config/ItemTablesTestSupport.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {
@@ -82,11 +82,11 @@ class GoodsTableTest : public ItemTablesScriptTest {
  protected:
   // One row of each kind, each with a column 32.
   void WriteOneOfEachKind() {
-    WriteFile(kEquipmentFile, GoodsFile({GoodsRow(93, 101, 1)}));
-    WriteFile(kMedicamentFile, GoodsFile({GoodsRow(33, 201, 2)}));
-    WriteFile(kWarrantFile, GoodsFile({GoodsRow(33, 301, 3)}));
-    WriteFile(kValuablesFile, GoodsFile({GoodsRow(33, 401, 4)}));
-    WriteFile(kXiuyanDutiesFile, GoodsFile({GoodsRow(33, 501, 5)}));
+    Write(kEquipmentFile, GoodsFile({GoodsRow(93, 101, 1)}));
+    Write(kMedicamentFile, GoodsFile({GoodsRow(33, 201, 2)}));
+    Write(kWarrantFile, GoodsFile({GoodsRow(33, 301, 3)}));
+    Write(kValuablesFile, GoodsFile({GoodsRow(33, 401, 4)}));
+    Write(kXiuyanDutiesFile, GoodsFile({GoodsRow(33, 501, 5)}));
   }
 
   CConfigGoods goods_;
@@ -96,11 +96,11 @@ TEST_F(GoodsTableTest, ReadsEveryColumnOfEachKind) {
   Cells equipment = GoodsRow(93, 101, 1);
   equipment[1] = std::string(40, 'n');    // 31 characters are kept
   equipment[17] = std::string(300, 'd');  // 255 characters are kept
-  WriteFile(kEquipmentFile, GoodsFile({equipment}));
-  WriteFile(kMedicamentFile, GoodsFile({GoodsRow(33, 201, 2)}));
-  WriteFile(kWarrantFile, GoodsFile({GoodsRow(33, 301, 3)}));
-  WriteFile(kValuablesFile, GoodsFile({GoodsRow(27, 401, 4)}));
-  WriteFile(kXiuyanDutiesFile, GoodsFile({GoodsRow(33, 501, 5)}));
+  Write(kEquipmentFile, GoodsFile({equipment}));
+  Write(kMedicamentFile, GoodsFile({GoodsRow(33, 201, 2)}));
+  Write(kWarrantFile, GoodsFile({GoodsRow(33, 301, 3)}));
+  Write(kValuablesFile, GoodsFile({GoodsRow(27, 401, 4)}));
+  Write(kXiuyanDutiesFile, GoodsFile({GoodsRow(33, 501, 5)}));
   ASSERT_EQ(goods_.Create(), 1);
   EXPECT_TRUE(trace_.lines.empty());
 
@@ -144,8 +144,8 @@ TEST_F(GoodsTableTest, ReadsEveryColumnOfEachKind) {
 TEST_F(GoodsTableTest, QueriesAnswerTheirKindOrTheZeroedDefault) {
   WriteOneOfEachKind();
   // An equipment row that says warrant, and a medicament row that says equipment.
-  WriteFile(kEquipmentFile, GoodsFile({GoodsRow(93, 101, 1), GoodsRow(93, 102, 3)}));
-  WriteFile(kMedicamentFile, GoodsFile({GoodsRow(33, 201, 2), GoodsRow(33, 202, 1)}));
+  Write(kEquipmentFile, GoodsFile({GoodsRow(93, 101, 1), GoodsRow(93, 102, 3)}));
+  Write(kMedicamentFile, GoodsFile({GoodsRow(33, 201, 2), GoodsRow(33, 202, 1)}));
   ASSERT_EQ(goods_.Create(), 1);
 
   const GoodsRecord* noGoods = goods_.GetGoods(999);
@@ -196,7 +196,7 @@ TEST_F(GoodsTableTest, QueriesAnswerTheirKindOrTheZeroedDefault) {
 TEST_F(GoodsTableTest, DerivesTheNineEnhancementLevels) {
   // Columns 35 to 42: 100, 0, -5, 1, 2000000000, then three more of 100.
   WriteOneOfEachKind();
-  WriteFile(kEquipmentFile, GoodsFile({GoodsRow(93, 101, 1,
+  Write(kEquipmentFile, GoodsFile({GoodsRow(93, 101, 1,
                                                 {{35, "100"},
                                                  {36, "0"},
                                                  {37, "-5"},
@@ -232,9 +232,9 @@ TEST_F(GoodsTableTest, DerivesTheNineEnhancementLevels) {
 
 TEST_F(GoodsTableTest, ReportsARepeatedIdAndKeepsTheFirstRow) {
   WriteOneOfEachKind();
-  WriteFile(kMedicamentFile, GoodsFile({GoodsRow(33, 201, 2, {{1, "first"}}),
+  Write(kMedicamentFile, GoodsFile({GoodsRow(33, 201, 2, {{1, "first"}}),
                                         GoodsRow(33, 201, 2, {{1, "second"}})}));
-  WriteFile(kWarrantFile, GoodsFile({GoodsRow(33, 301, 3), GoodsRow(33, 101, 3)}));
+  Write(kWarrantFile, GoodsFile({GoodsRow(33, 301, 3), GoodsRow(33, 101, 3)}));
   ASSERT_EQ(goods_.Create(), 1);
 
   EXPECT_EQ(trace_.lines, (std::vector<std::string>{"警告：物品ID出现重复！[201]",
@@ -256,9 +256,9 @@ TEST_F(GoodsTableTest, StopsAtTheFirstGoodsFileThatFails) {
     WriteOneOfEachKind();
     // A missing file, or one the component cannot parse.
     if (failing % 2 == 0) {
-      RemoveFile(files[failing]);
+      Remove(files[failing]);
     } else {
-      WriteFile(files[failing], "id\r\n\"unclosed\r\n");
+      Write(files[failing], "id\r\n\"unclosed\r\n");
     }
     trace_.lines.clear();
     CConfigGoods goods;
@@ -274,8 +274,8 @@ TEST_F(GoodsTableTest, StopsAtTheFirstGoodsFileThatFails) {
 
 TEST_F(GoodsTableTest, KnowsItsFilesByNameWhateverTheCase) {
   WriteOneOfEachKind();
-  WriteFile("Data/Scp/Other.cse", GoodsFile({GoodsRow(93, 701, 1)}));
-  WriteFile("Data/Scp/Header.cse", "id,name\r\n");
+  Write("Data/Scp/Other.cse", GoodsFile({GoodsRow(93, 701, 1)}));
+  Write("Data/Scp/Header.cse", "id,name\r\n");
   EXPECT_EQ(loader_->LoadScript("DATA\\scp\\equipment.CSE", &goods_), 1);
   EXPECT_EQ(goods_.GetEquipment(101, 0)->goods.id, 101);
   EXPECT_EQ(loader_->LoadScript("Data\\Scp\\Other.cse", &goods_), 0);
@@ -287,10 +287,10 @@ TEST_F(GoodsTableTest, RefusesAReloadAndKeepsItsRecords) {
   WriteOneOfEachKind();
   ASSERT_EQ(goods_.Create(), 1);
   const GoodsRecord* before = goods_.GetGoods(101);
-  WriteFile(kEquipmentFile,
+  Write(kEquipmentFile,
             GoodsFile({GoodsRow(93, 101, 1, {{1, "changed"}}), GoodsRow(93, 102, 1)}));
   TouchLater(kEquipmentFile);
-  loader_->CheckForChanges();
+  DeliverChanges();
   EXPECT_EQ(goods_.GetGoods(101), before);
   EXPECT_STREQ(goods_.GetGoods(101)->name, "物品101");
   EXPECT_EQ(goods_.GetGoods(102)->id, 0);
@@ -317,7 +317,7 @@ TEST_F(ItemTablesScriptTest, MissingSoundAndRefinementFilesAreNamed) {
 
 TEST_F(ItemTablesScriptTest, GoodsSoundsFromRowOneWithTheLaterRowWinning) {
   // The header's cells are numbers here, to show that row 0 is not read.
-  WriteFile("Data/Scp/GoodsSound.cse",
+  Write("Data/Scp/GoodsSound.cse",
             CsvText({{"0", "7", "0", "9", "9", "9", "9", "9", "9", "9"},
                      {"a", "5", "b", "1", "2", "3", "4", "5", "6", "7"},
                      {"c", "6", "d", "8"},
@@ -333,20 +333,20 @@ TEST_F(ItemTablesScriptTest, GoodsSoundsFromRowOneWithTheLaterRowWinning) {
   EXPECT_EQ(sounds.GetGoodsSound(7, 0), 0);
 
   // A reload starts afresh.
-  WriteFile("Data/Scp/GoodsSound.cse", CsvText({{"header"}, {"x", "6", "y", "21"}}));
+  Write("Data/Scp/GoodsSound.cse", CsvText({{"header"}, {"x", "6", "y", "21"}}));
   TouchLater("Data/Scp/GoodsSound.cse");
-  loader_->CheckForChanges();
+  DeliverChanges();
   EXPECT_EQ(sounds.GetGoodsSound(6, 0), 21);
   EXPECT_EQ(sounds.GetGoodsSound(5, 0), 0);
 }
 
 TEST_F(ItemTablesScriptTest, RefinementRowsFromRowZeroByByteKeys) {
-  WriteFile("data/scp/EquipmentZL.cse",
+  Write("data/scp/EquipmentZL.cse",
             CsvText({{"kind", "grade", "quality", "v1", "v2", "v3", "v4", "v5", "v6"},
                      {"1", "2", "3", "10", "11", "12", "13", "14", "15"},
                      {"257", "2", "3", "20", "21", "22", "23", "24", "25"},
                      {"1", "2", "4", "30"}}));
-  WriteFile("data/scp/EquipmentZLSuite.cse",
+  Write("data/scp/EquipmentZLSuite.cse",
             CsvText({{"suite", "pieces", "second", "first"}, {"3", "4", "20", "30"}}));
   CConfigEquipmentZL refinement;
   CConfigEquipmentZLSuite suites;
@@ -374,11 +374,11 @@ TEST_F(ItemTablesScriptTest, RefinementRowsFromRowZeroByByteKeys) {
   EXPECT_EQ(suites.GetEquipmentZLSuite(4, 3), nullptr);
 
   // Both accept a reload and start afresh.
-  WriteFile("data/scp/EquipmentZL.cse", CsvText({{"5", "5", "5", "1", "2", "3", "4", "5", "6"}}));
-  WriteFile("data/scp/EquipmentZLSuite.cse", CsvText({{"7", "7", "1", "2"}}));
+  Write("data/scp/EquipmentZL.cse", CsvText({{"5", "5", "5", "1", "2", "3", "4", "5", "6"}}));
+  Write("data/scp/EquipmentZLSuite.cse", CsvText({{"7", "7", "1", "2"}}));
   TouchLater("data/scp/EquipmentZL.cse");
   TouchLater("data/scp/EquipmentZLSuite.cse");
-  loader_->CheckForChanges();
+  DeliverChanges();
   EXPECT_EQ(six(5, 5, 5), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(refinement.GetEquipmentZL(1, 2, 3), nullptr);
   EXPECT_EQ(refinement.GetEquipmentZL(0, 0, 0), nullptr);
@@ -390,13 +390,13 @@ class PublishedManagerTest : public GoodsTableTest {
  protected:
   void WriteOwnTables() {
     WriteOneOfEachKind();
-    WriteFile(kEquipmentFile,
+    Write(kEquipmentFile,
               GoodsFile({GoodsRow(93, 101, 1, {{91, "40"}}), GoodsRow(93, 102, 3, {{91, "40"}})}));
-    WriteFile("Data/Scp/mapinfor.res",
+    Write("Data/Scp/mapinfor.res",
               "<mapinfor><about/><maps><map mapid=\"1\"/></maps></mapinfor>");
-    WriteFile("Data/Scp/GoodsSound.cse", "header\r\n");
-    WriteFile("data/scp/EquipmentZL.cse", "header\r\n");
-    WriteFile("data/scp/EquipmentZLSuite.cse", "header\r\n");
+    Write("Data/Scp/GoodsSound.cse", "header\r\n");
+    Write("data/scp/EquipmentZL.cse", "header\r\n");
+    Write("data/scp/EquipmentZLSuite.cse", "header\r\n");
   }
 
   ItemTablesManager manager_;
@@ -479,14 +479,11 @@ class CalcEquipPropsTest : public GoodsTableTest {
  protected:
   void SetUp() override {
     GoodsTableTest::SetUp();
-    containerModule_ = plat::LoadModule(VELMORA_BIN_DIR "/ContainerClient.dll");
-    effectModule_ = plat::LoadModule(VELMORA_BIN_DIR "/EffectClient.dll");
-    ASSERT_NE(containerModule_, nullptr);
-    ASSERT_NE(effectModule_, nullptr);
-    const auto createContainers = reinterpret_cast<CreateContainerMgrFn>(
-        plat::FindExport(containerModule_, "CreateContainerMgr"));
-    const auto createEffects = reinterpret_cast<CreateEffectFactoryFn>(
-        plat::FindExport(effectModule_, "CreateEffectFactory"));
+    ASSERT_TRUE(containerLibrary_.IsLoaded());
+    ASSERT_TRUE(effectLibrary_.IsLoaded());
+    const auto createContainers =
+        containerLibrary_.Export<CreateContainerMgrFn>("CreateContainerMgr");
+    const auto createEffects = effectLibrary_.Export<CreateEffectFactoryFn>("CreateEffectFactory");
     ASSERT_NE(createContainers, nullptr);
     ASSERT_NE(createEffects, nullptr);
     ASSERT_NE(createContainers(&global_.containers, &global_), 0);
@@ -495,7 +492,7 @@ class CalcEquipPropsTest : public GoodsTableTest {
 
     // Columns 35 to 42 of the worn goods: pairs to halve.
     WriteOneOfEachKind();
-    WriteFile(kEquipmentFile, GoodsFile({GoodsRow(93, 101, 1,
+    Write(kEquipmentFile, GoodsFile({GoodsRow(93, 101, 1,
                                                   {{35, "10"},
                                                    {36, "21"},
                                                    {37, "30"},
@@ -529,8 +526,6 @@ class CalcEquipPropsTest : public GoodsTableTest {
     CConfigManager::SetGlobal(nullptr);
     if (global_.containers != nullptr) global_.containers->Release();
     if (global_.effects != nullptr) global_.effects->Release();
-    if (containerModule_ != nullptr) plat::FreeModule(containerModule_);
-    if (effectModule_ != nullptr) plat::FreeModule(effectModule_);
     GoodsTableTest::TearDown();
   }
 
@@ -547,8 +542,8 @@ class CalcEquipPropsTest : public GoodsTableTest {
         ->CreateContainer(actor.GetActorId());
   }
 
-  plat::ModuleHandle containerModule_ = nullptr;
-  plat::ModuleHandle effectModule_ = nullptr;
+  ModuleLibrary containerLibrary_{"ContainerClient.dll"};
+  ModuleLibrary effectLibrary_{"EffectClient.dll"};
   ServicesOnlyGlobal global_;
   ItemTablesManager manager_;
   IConfigManager& config_ = manager_;
@@ -608,7 +603,7 @@ TEST_F(CalcEquipPropsTest, AnswersZeroAndLeavesTheTotalsWhenAServiceIsMissing) {
 using GeneratedItemTablesTest = ItemTablesScriptTest;
 
 TEST_F(GeneratedItemTablesTest, SampleTablesLoadWithTheirEdgeRows) {
-  Generate(1);
+  GenerateSampleData(1);
   ItemTablesManager manager;
   IConfigManager& config = manager;
   ASSERT_EQ(manager.LoadAllScript(), 1);
@@ -638,7 +633,7 @@ TEST_F(GeneratedItemTablesTest, SampleTablesLoadWithTheirEdgeRows) {
 }
 
 TEST_F(GeneratedItemTablesTest, TheScaleMultipliesTheGoods) {
-  Generate(3);
+  GenerateSampleData(3);
   ItemTablesManager manager;
   IConfigManager& config = manager;
   ASSERT_EQ(manager.LoadAllScript(), 1);

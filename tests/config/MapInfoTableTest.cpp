@@ -10,8 +10,8 @@
 #include "config/MapInfoTable.h"
 #include "interfaces/FileSystem.h"
 #include "interfaces/MapView.h"
-#include "platform/Modules.h"
 #include "tests/config/ItemTablesTestSupport.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {
@@ -35,7 +35,7 @@ class MapInfoTableTest : public ItemTablesScriptTest {
 
 TEST_F(MapInfoTableTest, ReadsEveryKeyOfAMap) {
   const std::string longName(300, 'x');
-  WriteFile(kMapInfoFile,
+  Write(kMapInfoFile,
             MapInfoFile("<map applyserver=\"0\" open=\"0\" mapid=\"7\" mapname=\"" + longName +
                         "\" mapfile=\"a.map\" maifile=\"a.mai\" minimapfile=\"a_mini.bmp\" "
                         "worldmapfile=\"world.bmp\" usedynamic=\"0\" minimaprate=\"35\" "
@@ -71,7 +71,7 @@ TEST_F(MapInfoTableTest, ReadsEveryKeyOfAMap) {
 }
 
 TEST_F(MapInfoTableTest, AbsentKeysTakeTheirDefaults) {
-  WriteFile(kMapInfoFile, MapInfoFile("<map mapid=\"3\"/><map/>"));
+  Write(kMapInfoFile, MapInfoFile("<map mapid=\"3\"/><map/>"));
   ASSERT_EQ(maps_.Create(), 1);
   ASSERT_EQ(maps_.GetMapInfoCount(), 2);
   MapInfoRecord expected{};
@@ -92,7 +92,7 @@ class ThreeMapsTest : public MapInfoTableTest {
  protected:
   void SetUp() override {
     MapInfoTableTest::SetUp();
-    WriteFile(kMapInfoFile, MapInfoFile("<map mapid=\"5\" mapname=\"A\"/><map mapid=\"6\" "
+    Write(kMapInfoFile, MapInfoFile("<map mapid=\"5\" mapname=\"A\"/><map mapid=\"6\" "
                                         "mapname=\"B\"/><map mapid=\"5\" mapname=\"C\"/>"));
     ASSERT_EQ(maps_.Create(), 1);
   }
@@ -152,9 +152,9 @@ TEST_F(ThreeMapsTest, CopiesWhileTheArrayHasRoom) {
 
 TEST_F(ThreeMapsTest, RefusesAReloadAndKeepsItsRecords) {
   const MapInfoRecord* before = maps_.FindMapInfo(5);
-  WriteFile(kMapInfoFile, MapInfoFile("<map mapid=\"8\"/>"));
+  Write(kMapInfoFile, MapInfoFile("<map mapid=\"8\"/>"));
   TouchLater(kMapInfoFile);
-  loader_->CheckForChanges();
+  DeliverChanges();
   EXPECT_EQ(maps_.GetMapInfoCount(), 3);
   EXPECT_EQ(maps_.FindMapInfo(5), before);
   EXPECT_EQ(maps_.FindMapInfo(8), nullptr);
@@ -163,13 +163,13 @@ TEST_F(ThreeMapsTest, RefusesAReloadAndKeepsItsRecords) {
 TEST_F(MapInfoTableTest, FailsWithItsLineWithoutTheFileOrItsMapsNode) {
   const char* failed = "加载Data\\Scp\\mapinfor.res脚本不成功！";
   EXPECT_EQ(maps_.Create(), 0);  // no file
-  WriteFile(kMapInfoFile, "<mapinfor><about/></mapinfor>");
+  Write(kMapInfoFile, "<mapinfor><about/></mapinfor>");
   EXPECT_EQ(maps_.Create(), 0);  // no top node 1
   EXPECT_EQ(trace_.lines, (std::vector<std::string>{failed, failed}));
   EXPECT_EQ(maps_.OnScriptLoad(nullptr, nullptr, "Data\\Scp\\mapinfor.res"), 0);
 
   trace_.lines.clear();
-  WriteFile(kMapInfoFile, MapInfoFile(""));
+  Write(kMapInfoFile, MapInfoFile(""));
   EXPECT_EQ(maps_.Create(), 1);  // an empty list of maps is no error
   EXPECT_EQ(maps_.GetMapInfoCount(), 0);
   CConfigManager::SetScriptLoader(nullptr);
@@ -183,22 +183,12 @@ class SampleMapsTest : public ItemTablesScriptTest {
  protected:
   void SetUp() override {
     ItemTablesScriptTest::SetUp();
-    fileSystemModule_ = plat::LoadModule(VELMORA_BIN_DIR "/FileSystem.dll");
-    mapViewModule_ = plat::LoadModule(VELMORA_BIN_DIR "/MapView.dll");
-    ASSERT_NE(fileSystemModule_, nullptr);
-    ASSERT_NE(mapViewModule_, nullptr);
-    createFileSystem_ = reinterpret_cast<CreateFileSystemFn>(
-        plat::FindExport(fileSystemModule_, "CreateFileSystem"));
-    loadMapView_ =
-        reinterpret_cast<dllLoadMapViewFn>(plat::FindExport(mapViewModule_, "dllLoadMapView"));
+    ASSERT_TRUE(fileSystemLibrary_.IsLoaded());
+    ASSERT_TRUE(mapViewLibrary_.IsLoaded());
+    createFileSystem_ = fileSystemLibrary_.Export<CreateFileSystemFn>("CreateFileSystem");
+    loadMapView_ = mapViewLibrary_.Export<dllLoadMapViewFn>("dllLoadMapView");
     ASSERT_NE(createFileSystem_, nullptr);
     ASSERT_NE(loadMapView_, nullptr);
-  }
-
-  void TearDown() override {
-    if (mapViewModule_ != nullptr) plat::FreeModule(mapViewModule_);
-    if (fileSystemModule_ != nullptr) plat::FreeModule(fileSystemModule_);
-    ItemTablesScriptTest::TearDown();
   }
 
   // Whether the map view accepts the map's files and may be walked on at its landing point,
@@ -235,23 +225,17 @@ class SampleMapsTest : public ItemTablesScriptTest {
     return landed;
   }
 
-  plat::ModuleHandle fileSystemModule_ = nullptr;
-  plat::ModuleHandle mapViewModule_ = nullptr;
+  ModuleLibrary fileSystemLibrary_{"FileSystem.dll"};
+  ModuleLibrary mapViewLibrary_{"MapView.dll"};
   CreateFileSystemFn createFileSystem_ = nullptr;
   dllLoadMapViewFn loadMapView_ = nullptr;
 };
 
-// Loads only the map information table of the manager.
-class MapInfoOnlyManager final : public CConfigManager {
- public:
-  int LoadMapInfo() { return LoadTable(ConfigTable::MapInfo); }
-};
-
 TEST_F(SampleMapsTest, TwoMapsWithEveryKeyAndFilesTheMapViewReads) {
-  Generate(1);
-  MapInfoOnlyManager manager;
+  GenerateSampleData(1);
+  SelectedTablesManager manager;
   IConfigManager& config = manager;
-  ASSERT_EQ(manager.LoadMapInfo(), 1);
+  ASSERT_EQ(manager.LoadTable(ConfigTable::MapInfo), 1);
   EXPECT_TRUE(trace_.lines.empty());
   ASSERT_EQ(config.GetMapInfoCount(), 3);
   for (const int id : {1, 2}) {
@@ -284,9 +268,9 @@ TEST_F(SampleMapsTest, TwoMapsWithEveryKeyAndFilesTheMapViewReads) {
 }
 
 TEST_F(SampleMapsTest, TheScaleAddsMapsOnTheFirstMapsFiles) {
-  Generate(3);
-  MapInfoOnlyManager manager;
-  ASSERT_EQ(manager.LoadMapInfo(), 1);
+  GenerateSampleData(3);
+  SelectedTablesManager manager;
+  ASSERT_EQ(manager.LoadTable(ConfigTable::MapInfo), 1);
   EXPECT_EQ(manager.GetMapInfoCount(), 5);
   for (const int id : {1001, 1002}) {
     const MapInfoRecord* map = manager.FindMapInfo(id);

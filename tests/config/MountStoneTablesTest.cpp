@@ -78,7 +78,6 @@ TEST_F(MountStoneTablesTest, BasePropertiesMergeGradesAndSearchListOneThreeTwo) 
   // end: list 1's first entry becomes code 7, the rest of list 1 and the whole of lists 2 and 3
   // (which end at once in the new row) keep the earlier row's entries. The other grades stay.
   Change("data/scp/MSBaseProp.cse", file + BasePropRow(0, 7, 0, {{8, 72}}));
-  DeliverChanges();
   EXPECT_EQ(table.GetMSBaseProp(0, 7, 0, 7), 72);
   EXPECT_EQ(table.GetMSBaseProp(0, 7, 0, 5), 55);  // now only in list 3
   EXPECT_EQ(table.GetMSBaseProp(0, 7, 0, 6), 62);
@@ -190,7 +189,6 @@ TEST_F(MountStoneTablesTest, QuadrantsReadEveryRowAndRefuseARowWithoutAQuadrant)
 
   // A bad quadrant in a reload is refused; the quadrants read before stay.
   Change("Data/scp/MSQuadrant.cse", "1,新乾位,1,1,1\n9,错误,1,1,1\n");
-  DeliverChanges();
   EXPECT_STREQ(table.GetMSQuadrantName(1), "乾位");
   EXPECT_EQ(table.GetMSQuadrantValue(1, 1), 11);
 
@@ -244,7 +242,6 @@ TEST_F(MountStoneTablesTest, RevertGoodsAddEachStonesGradeBonusRaisedByItsLevel)
 
   // A later row overwrites; row 0 is data like the others.
   Change("Data/scp/MSRevertGoodsNum.cse", "0,0,2,10\n1,1,3,4\n2,2,5,50\n3,2,5,100\n");
-  DeliverChanges();
   EXPECT_EQ(config.CalcMSRevertGoodsNum(stones, 2), 10 + 8 + 8);
 }
 
@@ -297,7 +294,6 @@ TEST_F(MountStoneTablesTest, UpgradeValuesReportRowsOutOfRangeAndSkipThem) {
   EXPECT_EQ(table.GetMSUpgrade(0, 1, 8), nullptr);
 
   Change("Data/scp/MSUpgrade.cse", "阶,等级,编号\n" + row(0, 2, 7));
-  DeliverChanges();
   EXPECT_EQ(table.GetMSUpgrade(0, 1, 7), nullptr);
   EXPECT_NE(table.GetMSUpgrade(0, 2, 7), nullptr);
 }
@@ -387,10 +383,8 @@ TEST_F(MountStoneTablesTest, InnerPillsNeedARowAndKeepThemOnARefusedReload) {
   Write(fileName, PillRow(1, "丹", 1, 20, 9001));
   ASSERT_EQ(table.Create(), 1);
   Change(fileName, "");
-  DeliverChanges();
   EXPECT_NE(table.FindNeiDanBase(9001, 1, nullptr), nullptr);
   Change(fileName, PillRow(1, "丹", 1, 20, 9005) + PillRow(1, "新丹", 1, 30, 9005));
-  DeliverChanges();
   EXPECT_EQ(table.FindNeiDanBase(9001, 1, nullptr), nullptr);
   ASSERT_NE(table.FindNeiDanBase(9005, 1, nullptr), nullptr);
   EXPECT_STREQ(table.FindNeiDanBase(9005, 1, nullptr)->name, "新丹");

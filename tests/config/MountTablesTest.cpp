@@ -50,7 +50,6 @@ TEST_F(MountTablesTest, HorsesKeepTheHeaderRowAsHorseZero) {
 
   // A reload parses again; a failed load leaves the table empty.
   Change("data/scp/horse.cse", "编号,名称\n3,乌骓\n");
-  DeliverChanges();
   EXPECT_EQ(table.GetHorse(1), nullptr);
   EXPECT_STREQ(table.GetHorse(3)->name, "乌骓");
   Remove("data/scp/horse.cse");
@@ -76,7 +75,6 @@ TEST_F(MountTablesTest, HorseAvatarAnswersTheFirstPairWithTheKey) {
   EXPECT_EQ(table.GetHorseAvatar(7, 2), 0);
 
   Change("data/scp/horseavatar.cse", "说明,编号\n坐骑,5,7,777\n");
-  DeliverChanges();
   EXPECT_EQ(table.GetHorseAvatar(5, 7), 777);
   EXPECT_EQ(table.GetHorseAvatar(6, 2), 0);
 

@@ -60,19 +60,19 @@ using PetTableLoadTest = PetTablesTest;
 
 TEST_F(PetTableLoadTest, AMissingFileFailsWithItsLineOrSilently) {
   for (const LoadCase& c : LoadCases()) {
-    lines_.lines.clear();
+    trace_.lines.clear();
     EXPECT_EQ(c.create(), 0) << c.file;
     const std::vector<std::string> expected =
         c.reported ? std::vector<std::string>{std::string("加载") + c.file + "脚本不成功！"}
                    : std::vector<std::string>{};
-    EXPECT_EQ(lines_.lines, expected) << c.file;
+    EXPECT_EQ(trace_.lines, expected) << c.file;
   }
 }
 
 TEST_F(PetTableLoadTest, WithoutAScriptLoaderEveryTableFailsSilently) {
   CConfigManager::SetScriptLoader(nullptr);
   for (const LoadCase& c : LoadCases()) EXPECT_EQ(c.create(), 0) << c.file;
-  EXPECT_TRUE(lines_.lines.empty());
+  EXPECT_TRUE(trace_.lines.empty());
 }
 
 TEST_F(PetTableLoadTest, AParseRefusesAMissingArgument) {
@@ -92,11 +92,11 @@ TEST_F(PetTableLoadTest, AParseRefusesAMissingArgument) {
     EXPECT_EQ(sink->OnScriptLoad(nullptr, nullptr, "x"), 0);
     EXPECT_EQ(sink->OnScriptReload(nullptr, nullptr, "x"), 0);
   }
-  EXPECT_TRUE(lines_.lines.empty());
+  EXPECT_TRUE(trace_.lines.empty());
   // The AI pet skills say why.
   CConfigAIPetSkill skills;
   EXPECT_EQ(skills.OnScriptLoad(nullptr, nullptr, kAIPetSkill), 0);
-  EXPECT_EQ(lines_.lines, std::vector<std::string>{"AI脚本装载失败...原因:没资源对象？..."});
+  EXPECT_EQ(trace_.lines, std::vector<std::string>{"AI脚本装载失败...原因:没资源对象？..."});
 }
 
 // --- pet base properties ---
@@ -105,7 +105,7 @@ using PetBasePropTest = PetTablesTest;
 
 TEST_F(PetBasePropTest, FillsOneEntryPerMutationLevelFromRowTwo) {
   const std::string longName(40, 'x');
-  WriteScript(kPetBaseProp,
+  Write(kPetBaseProp,
               "PetID,Mutation,Name\r\n"
               "9,0,second header\r\n"  // row 1 is a header too, numbers or not
               "3,0,Fox,5,41,42,43,71,72,73,74,75,76,77,78\r\n"
@@ -144,10 +144,10 @@ TEST_F(PetBasePropTest, FillsOneEntryPerMutationLevelFromRowTwo) {
   EXPECT_EQ(table.GetPetBaseProp(3, -1), nullptr);
   // The bad rows left pet 3 as it was and did not make pet 4.
   EXPECT_EQ(table.GetPetBaseProp(4, 0), nullptr);
-  EXPECT_EQ(lines_.lines,
+  EXPECT_EQ(trace_.lines,
             std::vector<std::string>(3, "CConfigPetBaseProp脚本配置超出变异等级最大限制。"));
 
-  ChangeScript(kPetBaseProp, "PetID\r\nheader\r\n5,7,Later\r\n");
+  Change(kPetBaseProp, "PetID\r\nheader\r\n5,7,Later\r\n");
   EXPECT_EQ(table.GetPetBaseProp(3, 0), nullptr);
   ASSERT_NE(table.GetPetBaseProp(5, 7), nullptr);
   EXPECT_STREQ(table.GetPetBaseProp(5, 7)->name, "Later");
@@ -160,7 +160,7 @@ using PetBasePropExTest = PetTablesTest;
 TEST_F(PetBasePropExTest, ReadsTheListsAndTheRatesWithTheirDefaults) {
   CConfigPetBasePropEx table;
   EXPECT_EQ(table.GetPetBasePropEx(), nullptr);
-  WriteScript(kPetBasePropEx,
+  Write(kPetBasePropEx,
               TreeText("<PetBasePropEx PotentialAdd=\"1,2,3,4,5,6\" Grow_rate=\"10,20\" "
                        "Carry_rate=\"1,2,3,4,5,6,7\" force_rateof_pa=\"45\" hedge_rate=\"-3\"/>"));
   ASSERT_EQ(table.Create(), 1);
@@ -182,7 +182,7 @@ TEST_F(PetBasePropExTest, ReadsTheListsAndTheRatesWithTheirDefaults) {
 
   // A reload reads over what is there: a shorter list keeps the values it lacks; a rate
   // left out goes back to its default.
-  ChangeScript(kPetBasePropEx, TreeText("<PetBasePropEx Grow_rate=\"7\"/>"));
+  Change(kPetBasePropEx, TreeText("<PetBasePropEx Grow_rate=\"7\"/>"));
   EXPECT_EQ(table.GetPetGrowRate(0), 7);
   EXPECT_EQ(table.GetPetGrowRate(1), 20);
   EXPECT_EQ(table.GetPetCarryRate(6), 7);
@@ -194,7 +194,7 @@ TEST_F(PetBasePropExTest, ReadsTheListsAndTheRatesWithTheirDefaults) {
 using PetTitleTest = PetTablesTest;
 
 TEST_F(PetTitleTest, KeepsNineCharactersOfATitleFromRowOne) {
-  WriteScript(kPetTitle, "1,Header\r\n7,Short\r\n8,ABCDEFGHIJKL\r\n7,Later\r\n");
+  Write(kPetTitle, "1,Header\r\n7,Short\r\n8,ABCDEFGHIJKL\r\n7,Later\r\n");
   CConfigPetTitle table;
   ASSERT_EQ(table.Create(), 1);
   EXPECT_EQ(table.GetPetTitle(1), nullptr);
@@ -203,8 +203,8 @@ TEST_F(PetTitleTest, KeepsNineCharactersOfATitleFromRowOne) {
   EXPECT_STREQ(table.GetPetTitle(8)->title, "ABCDEFGHI");
   ASSERT_NE(table.GetPetTitle(7), nullptr);
   EXPECT_STREQ(table.GetPetTitle(7)->title, "Later");
-  EXPECT_TRUE(lines_.lines.empty());
-  ChangeScript(kPetTitle, "ID,Title\r\n9,New\r\n");
+  EXPECT_TRUE(trace_.lines.empty());
+  Change(kPetTitle, "ID,Title\r\n9,New\r\n");
   EXPECT_EQ(table.GetPetTitle(7), nullptr);
   EXPECT_NE(table.GetPetTitle(9), nullptr);
 }
@@ -215,7 +215,7 @@ using AIPetSkillTest = PetTablesTest;
 
 TEST_F(AIPetSkillTest, ReadsEverySkillAndReportsARepeatedId) {
   const std::string longName(40, 'n');
-  WriteScript(kAIPetSkill,
+  Write(kAIPetSkill,
               TreeText("<AIPetSkill>\r\n"
                        " <skill PetSkillID=\"4\" SkillV2ID=\"40\" Name=\"Bite\" SkillType=\"2\" "
                        "CommonColding=\"1500\" Probabilitys=\"1,2,3,4,5,6,7,8,9\" "
@@ -231,7 +231,7 @@ TEST_F(AIPetSkillTest, ReadsEverySkillAndReportsARepeatedId) {
   CConfigAIPetSkill table;
   ASSERT_EQ(table.Create(), 1);
 
-  EXPECT_EQ(lines_.lines, std::vector<std::string>{"AI宠物技能脚本...ID重复:5..."});
+  EXPECT_EQ(trace_.lines, std::vector<std::string>{"AI宠物技能脚本...ID重复:5..."});
   const AIPetSkillRecord* later = table.GetAIPetSkill(5);
   ASSERT_NE(later, nullptr);
   EXPECT_STREQ(later->Name, "Later");
@@ -262,7 +262,7 @@ TEST_F(AIPetSkillTest, ReadsEverySkillAndReportsARepeatedId) {
   EXPECT_EQ(table.GetAIPetSkill(7), nullptr);
 
   // A further file adds to the skills instead of replacing them.
-  WriteScript("Data\\scp\\AIPetSkillMore.res",
+  Write("Data\\scp\\AIPetSkillMore.res",
               TreeText("<AIPetSkill><skill PetSkillID=\"7\"/></AIPetSkill>"));
   ASSERT_EQ(loader_->LoadScript("Data\\scp\\AIPetSkillMore.res", &table), 1);
   EXPECT_NE(table.GetAIPetSkill(4), nullptr);
@@ -270,10 +270,10 @@ TEST_F(AIPetSkillTest, ReadsEverySkillAndReportsARepeatedId) {
 }
 
 TEST_F(AIPetSkillTest, RefusesAReloadAndKeepsItsSkills) {
-  WriteScript(kAIPetSkill, TreeText("<AIPetSkill><skill PetSkillID=\"5\"/></AIPetSkill>"));
+  Write(kAIPetSkill, TreeText("<AIPetSkill><skill PetSkillID=\"5\"/></AIPetSkill>"));
   CConfigAIPetSkill table;
   ASSERT_EQ(table.Create(), 1);
-  ChangeScript(kAIPetSkill, TreeText("<AIPetSkill><skill PetSkillID=\"6\"/></AIPetSkill>"));
+  Change(kAIPetSkill, TreeText("<AIPetSkill><skill PetSkillID=\"6\"/></AIPetSkill>"));
   EXPECT_NE(table.GetAIPetSkill(5), nullptr);
   EXPECT_EQ(table.GetAIPetSkill(6), nullptr);
 }
@@ -307,7 +307,7 @@ class SkillAreaTest : public PetTablesTest {
  protected:
   void SetUp() override {
     PetTablesTest::SetUp();
-    WriteScript(kSkillAreaManage,
+    Write(kSkillAreaManage,
                 TreeText("<SkillAreaManage>\r\n"
                          // The first area without "MapID" is map 0's.
                          " <area><ForbidPetAttack rect=\"0,0,5,5\"/></area>\r\n"
@@ -367,7 +367,7 @@ TEST_F(SkillAreaTest, KindsOtherThanZeroFindNothing) {
 }
 
 TEST_F(SkillAreaTest, ReadsEveryRectangleOfAnArea) {
-  ChangeScript(kSkillAreaManage, TreeText("<SkillAreaManage><area MapID=\"1,99\">"
+  Change(kSkillAreaManage, TreeText("<SkillAreaManage><area MapID=\"1,99\">"
                                           "<ForbidPetAttack rect=\"100,100,400,300\"/>"
                                           "<forbidpetattack rect=\"-10,-10,0,0,7,7\"/>"
                                           "<ForbidPetAttack/><Other rect=\"0,0,50,50\"/>"
@@ -386,7 +386,7 @@ using OccpPetBookIntervalTest = PetTablesTest;
 TEST_F(OccpPetBookIntervalTest, ReadsFourArraysOfSixFromRowOne) {
   std::string row = "4";
   for (int column = 1; column <= 24; ++column) row += "," + std::to_string(100 + column);
-  WriteScript(kOccpPetBookInterval, "3,header\r\n" + row + "\r\n5,1\r\n5,2\r\n");
+  Write(kOccpPetBookInterval, "3,header\r\n" + row + "\r\n5,1\r\n5,2\r\n");
   CConfigOccpPetBookInterval table;
   EXPECT_STREQ(table.GetFileName(), kOccpPetBookInterval);
   ASSERT_EQ(table.Create(), 1);
@@ -413,7 +413,7 @@ std::string FilledText(const char (&field)[64]) {
 using PetEquipCuiLianTest = PetTablesTest;
 
 TEST_F(PetEquipCuiLianTest, FindsTheFirstRecordInTheValuesHundred) {
-  WriteScript(kPetEquipCuiLianInfo,
+  Write(kPetEquipCuiLianInfo,
               "ID,Name,Grade,Goods,Count,Value\r\n" +
                   SparseRow({{0, "5"}, {1, "first"}, {5, "120"}, {66, "9"}}) +
                   SparseRow({{0, "5"}, {1, "second"}, {5, "250"}}) +
@@ -456,11 +456,11 @@ TEST_F(PetEquipCuiLianTest, FindsTheFirstRecordInTheValuesHundred) {
 
 TEST_F(PetEquipCuiLianTest, AFileWithoutRowsFails) {
   CConfigPetEquipCuiLianInfo table;
-  WriteScript(kPetEquipCuiLianInfo, "");
+  Write(kPetEquipCuiLianInfo, "");
   EXPECT_EQ(table.Create(), 0);
-  WriteScript(kPetEquipCuiLianInfo, "ID,Name\r\n");
+  Write(kPetEquipCuiLianInfo, "ID,Name\r\n");
   EXPECT_EQ(table.Create(), 1);
-  EXPECT_TRUE(lines_.lines.empty());
+  EXPECT_TRUE(trace_.lines.empty());
 }
 
 // --- mount-stone special skills ---
@@ -482,7 +482,7 @@ TEST_F(MSSpecialSkillTest, AnswersValueSixOfTheSkillForEveryGrade) {
   group(2, "9", "90");
   group(3, "1", "11");     // skill 1 again: the first entry answers
   group(26, "27", "270");  // the last group
-  WriteScript(kMSSpecialSkillProp,
+  Write(kMSSpecialSkillProp,
               "ID,Note,Skill1\r\n" + SparseRow(stone) + SparseRow({{0, "0"}, {2, "3"}, {6, "30"}}) +
                   SparseRow({{0, "302"}, {2, "3"}, {6, "33"}}) + SparseRow({{0, "302"}}));
   CConfigMSSpecialSkillProp table;

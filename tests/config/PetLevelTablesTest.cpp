@@ -27,7 +27,7 @@ std::vector<int> Values(const int* entry, int count) {
 using PetLevelPropsTest = PetTablesTest;
 
 TEST_F(PetLevelPropsTest, KeepsTenValuesPerLevelOneTo130) {
-  WriteScript(kPetAddProp,
+  Write(kPetAddProp,
               "Level,PetID,c2,c3,c4,c5,c6,c7,c8,c9\r\n"
               "1,7,11,12,13,14,15,16,17,18\r\n"
               "130,7,21,22,23,24,25,26,27,28\r\n"
@@ -51,14 +51,14 @@ TEST_F(PetLevelPropsTest, KeepsTenValuesPerLevelOneTo130) {
   EXPECT_EQ(table.GetPetAddProp(1, 99), nullptr);
   // The rows with levels 0 and 131 changed nothing, not even made pet 9 known.
   EXPECT_EQ(table.GetPetAddProp(1, 9), nullptr);
-  EXPECT_EQ(lines_.lines, std::vector<std::string>(3, "CConfigPetAddProp脚本配置超出等级限制。"));
+  EXPECT_EQ(trace_.lines, std::vector<std::string>(3, "CConfigPetAddProp脚本配置超出等级限制。"));
 }
 
 TEST_F(PetLevelPropsTest, AReloadStartsFromNothing) {
-  WriteScript(kPetAddProp, "Level,PetID\r\n1,7,5\r\n");
+  Write(kPetAddProp, "Level,PetID\r\n1,7,5\r\n");
   CConfigPetAddProp table;
   ASSERT_EQ(table.Create(), 1);
-  ChangeScript(kPetAddProp, "Level,PetID\r\n1,8,6\r\n");
+  Change(kPetAddProp, "Level,PetID\r\n1,8,6\r\n");
   EXPECT_EQ(table.GetPetAddProp(1, 7), nullptr);
   EXPECT_EQ(Values(table.GetPetAddProp(1, 8), 3), (std::vector<int>{1, 8, 6}));
 }
@@ -67,7 +67,7 @@ using PetDirectionTest = PetTablesTest;
 
 TEST_F(PetDirectionTest, ReadsEveryRowAndTheLaterOfARepeatedId) {
   const std::string longName(40, 'n');
-  WriteScript(kPetDirection,
+  Write(kPetDirection,
               "ID,Name,v2,v3,v4,v5,v6,v7,v8,v9,v10,v11,s12,s13,s14,s15,s16,s17,Text,Value\r\n" +
                   SparseRow({{0, "3"}, {1, "早先"}, {19, "1"}}) +
                   SparseRow({{0, "3"},
@@ -101,15 +101,15 @@ TEST_F(PetDirectionTest, ReadsEveryRowAndTheLaterOfARepeatedId) {
   EXPECT_EQ(record->value, -4);
   ASSERT_NE(table.GetPetDirection(4), nullptr);
   EXPECT_EQ(table.GetPetDirection(5), nullptr);
-  EXPECT_EQ(lines_.lines,
+  EXPECT_EQ(trace_.lines,
             std::vector<std::string>{"加载data\\scp\\PetDirectionConfig.cse脚本,发现数据异常3"});
 }
 
 TEST_F(PetDirectionTest, ARepeatedNegativeIdIsReportedUnsigned) {
-  WriteScript(kPetDirection, "ID\r\n-2\r\n-2\r\n");
+  Write(kPetDirection, "ID\r\n-2\r\n-2\r\n");
   CConfigPetDirection table;
   ASSERT_EQ(table.Create(), 1);
-  EXPECT_EQ(lines_.lines, std::vector<std::string>{
+  EXPECT_EQ(trace_.lines, std::vector<std::string>{
                               "加载data\\scp\\PetDirectionConfig.cse脚本,发现数据异常4294967294"});
 }
 
@@ -117,14 +117,14 @@ using PetOccpExpTest = PetTablesTest;
 
 TEST_F(PetOccpExpTest, MapsColumnOneToColumnTwoFromRowZero) {
   // Column 0 is not read; a numeric header row would be data.
-  WriteScript(kPetOccpExp, "99,1,100\r\n0,2,250\r\n0,2,300\r\n5,3,\r\n");
+  Write(kPetOccpExp, "99,1,100\r\n0,2,250\r\n0,2,300\r\n5,3,\r\n");
   CConfigPetOccpExp table;
   ASSERT_EQ(table.Create(), 1);
   EXPECT_EQ(table.GetPetOccpExp(1), 100);
   EXPECT_EQ(table.GetPetOccpExp(2), 300);
   EXPECT_EQ(table.GetPetOccpExp(3), 0);
   EXPECT_EQ(table.GetPetOccpExp(99), 0);
-  ChangeScript(kPetOccpExp, "Index,Level,Exp\r\n0,4,400\r\n");
+  Change(kPetOccpExp, "Index,Level,Exp\r\n0,4,400\r\n");
   EXPECT_EQ(table.GetPetOccpExp(1), 0);
   EXPECT_EQ(table.GetPetOccpExp(4), 400);
 }
@@ -232,11 +232,11 @@ class CalcPetPropsTest : public PetTablesTest {
  protected:
   void SetUp() override {
     PetTablesTest::SetUp();
-    WriteScript(kPetBaseProp,
+    Write(kPetBaseProp,
                 "PetID,Mutation\r\nheader,two\r\n7,2,Seven,0,0,0,0,0,0,0,0,40,30,20,10\r\n");
-    WriteScript(kPetAddProp, "Level,PetID\r\n10,7,0,0,0,0,0,0,400,0\r\n");
+    Write(kPetAddProp, "Level,PetID\r\n10,7,0,0,0,0,0,0,400,0\r\n");
     // Every rate at its default.
-    WriteScript(kPetBasePropEx, TreeText("<PetBasePropEx Grow_rate=\"0,10,20,35,50\" "
+    Write(kPetBasePropEx, TreeText("<PetBasePropEx Grow_rate=\"0,10,20,35,50\" "
                                          "Carry_rate=\"0,5,10,15,20,25,30\"/>"));
   }
 
@@ -246,7 +246,7 @@ class CalcPetPropsTest : public PetTablesTest {
     ASSERT_EQ(manager_.LoadTable(ConfigTable::PetBasePropEx), 1);
   }
 
-  PetConfigManager manager_;
+  SelectedTablesManager manager_;
   IConfigManager& config_ = manager_;
 };
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "tests/config/PetTablesFixture.h"
-#include "tests/support/ProgramRun.h"
 
 namespace velmora::test {
 namespace {
@@ -16,12 +15,10 @@ class PetSampleDataTest : public PetTablesTest {
  protected:
   void SetUp() override {
     PetTablesTest::SetUp();
-    const ProgramResult run = RunProgram({VELMORA_DATAGEN, directory_.PathText()}, {});
-    ASSERT_TRUE(run.finished) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_NO_FATAL_FAILURE(GenerateSampleData());
   }
 
-  PetConfigManager manager_;
+  SelectedTablesManager manager_;
   IConfigManager& config_ = manager_;
 };
 
@@ -44,8 +41,8 @@ TEST_F(PetSampleDataTest, EveryPetTableLoadsAndAnswers) {
         ConfigTable::OccpPetBookInterval, ConfigTable::PetEquipCuiLianInfo}) {
     EXPECT_EQ(manager_.LoadTable(table), 1) << static_cast<int>(table);
   }
-  EXPECT_TRUE(lines_.lines.empty()) << lines_.lines.front();
-  EXPECT_TRUE(scriptErrors_.lines.empty()) << scriptErrors_.lines.front();
+  EXPECT_TRUE(trace_.lines.empty()) << trace_.lines.front();
+  EXPECT_TRUE(scriptTrace_.lines.empty()) << scriptTrace_.lines.front();
 
   ASSERT_NE(config_.GetPetBaseProp(1, 7), nullptr);
   EXPECT_STREQ(config_.GetPetBaseProp(1, 0)->name, "雪狐");

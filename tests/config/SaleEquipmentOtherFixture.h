@@ -1,18 +1,10 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "interfaces/Global.h"
-#include "interfaces/Script.h"
-#include "interfaces/Trace.h"
-#include "platform/Handles.h"
-#include "tests/support/RecordingTrace.h"
-#include "tests/support/TestDirectory.h"
+#include "tests/config/ScriptTableFixture.h"
 
 namespace velmora::test {
 
@@ -55,23 +47,8 @@ class ClientTypeGlobal final : public IGlobal {
   int m_clientType;
 };
 
-// The tables of a test load their files through the stand-in ScriptUpdate.dll from a fresh
-// current directory; TraceLine writes to trace_.
-class ScriptTablesTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  // Writes a file (a '/'-separated path below the directory).
-  void Write(std::string_view relative, std::string_view bytes) const;
-  // Rewrites a loaded file and has the script component deliver it again.
-  void Change(std::string_view relative, std::string_view bytes) const;
-
-  TestDirectory directory_{true};
-  RecordingTrace trace_;
-  plat::ModuleHandle module_ = nullptr;
-  IScriptUpdateManager* loader_ = nullptr;
-};
+// The sale, equipment and other tables load through the script-table fixture.
+using ScriptTablesTest = ScriptTableTest;
 
 // A CSV line of cells.
 std::string CsvLine(const std::vector<std::string>& cells);

@@ -9,7 +9,6 @@
 #include "config/ConfigManager.h"
 #include "config/SaleTables.h"
 #include "tests/config/SaleEquipmentOtherFixture.h"
-#include "tests/support/ProgramRun.h"
 
 namespace velmora::test {
 namespace {
@@ -18,11 +17,7 @@ class SampleDataTest : public ScriptTablesTest {
  protected:
   void SetUp() override {
     ScriptTablesTest::SetUp();
-    ProgramOptions options;
-    options.timeoutMs = 120000;
-    const ProgramResult run = RunProgram({VELMORA_DATAGEN, directory_.PathText()}, options);
-    ASSERT_TRUE(run.finished);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_NO_FATAL_FAILURE(GenerateSampleData());
     CConfigManager::SetGlobal(&global_);
   }
 

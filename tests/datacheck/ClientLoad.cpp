@@ -11,8 +11,8 @@
 #include "interfaces/Script.h"
 #include "interfaces/Trace.h"
 #include "platform/Files.h"
-#include "platform/Modules.h"
 #include "platform/Text.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace {
 
@@ -31,10 +31,8 @@ class PrintingTrace final : public ITrace {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  const plat::ModuleHandle module = plat::LoadModule(VELMORA_BIN_DIR "/ScriptUpdate.dll");
-  const auto create = module != nullptr ? reinterpret_cast<CreateScriptUpdateManagerFn>(
-                                              plat::FindExport(module, "CreateScriptUpdateManager"))
-                                        : nullptr;
+  const velmora::test::ModuleLibrary library("ScriptUpdate.dll");
+  const auto create = library.Export<CreateScriptUpdateManagerFn>("CreateScriptUpdateManager");
   if (create == nullptr || !plat::SetCurrentDir(argv[1])) return 2;
   PrintingTrace trace;
   g_TraceHelper.Attach(&trace);

@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Modules.h"
 #include "tests/diag/CrashTestSupport.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/support/TestDirectory.h"
 
 namespace {
@@ -98,15 +99,11 @@ class CrashDumpComponentTest : public ::testing::Test {
     if (!::testing::internal::InDeathTestChild()) {
       plat::SetEnvironment(kSharedDirectory, directory_.PathText().c_str());
     }
-    library_ = plat::LoadModule((fs::path(VELMORA_BIN_DIR) / "CrashDump.dll").string().c_str());
-    ASSERT_NE(library_, nullptr);
-    const auto create =
-        reinterpret_cast<CreateCrashDumpFn>(plat::FindExport(library_, "CreateCrashDump"));
+    ASSERT_TRUE(library_.IsLoaded());
+    const auto create = library_.Export<CreateCrashDumpFn>("CreateCrashDump");
     ASSERT_NE(create, nullptr);
     crashDump_ = create();
   }
-
-  void TearDown() override { plat::FreeModule(library_); }
 
   // The dump is well formed and names the signal, on the thread it shows.
   void ExpectDumpOf(std::uint32_t code) const {
@@ -118,7 +115,7 @@ class CrashDumpComponentTest : public ::testing::Test {
   }
 
   velmora::test::TestDirectory directory_{true};
-  plat::ModuleHandle library_ = nullptr;
+  velmora::test::ModuleLibrary library_{"CrashDump.dll"};
   ICrashDump* crashDump_ = nullptr;
 };
 

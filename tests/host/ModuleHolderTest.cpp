@@ -11,6 +11,7 @@
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "platform/Text.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/support/TestDirectory.h"
 
 namespace {
@@ -211,13 +212,12 @@ TEST_F(ModuleHolderTest, ReleaseIsSafeToRepeatAndOnAnEmptyHolder) {
   CTeamHolder team;
   ASSERT_TRUE(team.Create(nullptr));
   // Keep the library loaded across the release to read its counter.
-  const plat::ModuleHandle keep = plat::LoadModule("TeamClient.dll");
+  const velmora::test::ModuleLibrary keep = velmora::test::ModuleLibrary::At("TeamClient.dll");
   team.Release();
   team.Release();
   EXPECT_EQ(team.Get(), nullptr);
   EXPECT_FALSE(team.IsLoaded());
   EXPECT_EQ(FixtureCounter("TeamClient.dll", "FixtureReleaseCount"), 1);
-  plat::FreeModule(keep);
 }
 
 }  // namespace

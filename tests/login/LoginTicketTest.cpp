@@ -9,8 +9,8 @@
 
 #include "interfaces/LoginProxy.h"
 #include "login/LoginInfo.h"
-#include "platform/Modules.h"
 #include "tests/login/LoginTestSupport.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {
@@ -203,10 +203,9 @@ TEST_F(LoginTicketTest, LibraryWithoutInvokeShowsBoxesTwoAndThree) {
 TEST_F(LoginTicketTest, ProxyStandInKeepsToTheCapacity) {
   InstallLoginProxy();
   directory_.Write("MarloProxy.ini", Ticket("CafeSignature=abcdefgh\nGameSignature=0102030405\n"));
-  const plat::ModuleHandle library =
-      plat::LoadModule((directory_ / "MarloProxy.dll").string().c_str());
-  ASSERT_NE(library, nullptr);
-  const auto invoke = reinterpret_cast<InvokeSigbrokerFn>(plat::FindExport(library, "Invoke"));
+  const ModuleLibrary library = ModuleLibrary::At(directory_ / "MarloProxy.dll");
+  ASSERT_TRUE(library.IsLoaded());
+  const auto invoke = library.Export<InvokeSigbrokerFn>("Invoke");
   ASSERT_NE(invoke, nullptr);
 
   ISigbroker* proxy = reinterpret_cast<ISigbroker*>(1);

@@ -7,7 +7,7 @@
 
 #include "interfaces/Canvas.h"
 #include "interfaces/ChatClient.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/world/WorldTestSupport.h"
 
 namespace world_test {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "interfaces/TimerAxis.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/world/WorldTestSupport.h"
 
 namespace world_test {

@@ -7,7 +7,7 @@
 
 #include "interfaces/FileSystem.h"
 #include "platform/Files.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/support/TestDirectory.h"
 
 namespace world_test {

@@ -10,7 +10,7 @@
 #include "interfaces/GameModule.h"
 #include "platform/Clock.h"
 #include "platform/Socket.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/support/TestDirectory.h"
 #include "tests/world/WorldTestSupport.h"
 

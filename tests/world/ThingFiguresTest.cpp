@@ -16,7 +16,7 @@
 #include "interfaces/FileSystem.h"
 #include "interfaces/MapView.h"
 #include "interfaces/ThingFactory.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/world/WorldTestSupport.h"
 
 namespace world_test {

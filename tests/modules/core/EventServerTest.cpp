@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "interfaces/EventServer.h"
-#include "tests/modules/core/CoreModule.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {
@@ -67,7 +67,7 @@ class EventServerTest : public ::testing::Test {
                               static_cast<std::uint32_t>(data.size()));
   }
 
-  CoreModule module_{"Event.dll"};
+  ModuleLibrary module_{"Event.dll"};
   IEventServer* server_ = nullptr;
   std::vector<Received> log_;
   RecordingSink a_{"a", log_};

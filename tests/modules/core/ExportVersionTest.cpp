@@ -23,7 +23,7 @@
 #include "interfaces/TimerAxis.h"
 #include "interfaces/TimerAxisAux.h"
 #include "interfaces/WorkSkillClient.h"
-#include "tests/modules/core/CoreModule.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {
@@ -47,7 +47,7 @@ Outcome CallStoring(bool withPlace, Call call) {
   return {succeeded, stored && object != nullptr};
 }
 
-using Creator = std::function<Outcome(const CoreModule&, int value, bool withPlace)>;
+using Creator = std::function<Outcome(const ModuleLibrary&, int value, bool withPlace)>;
 
 struct ExportCase {
   const char* library;
@@ -60,109 +60,102 @@ struct ExportCase {
 
 std::ostream& operator<<(std::ostream& out, const ExportCase& c) { return out << c.exportName; }
 
-template <typename Fn>
-Fn Find(const CoreModule& module, const char* name) {
-  const Fn fn = module.Export<Fn>(name);
-  EXPECT_NE(fn, nullptr) << name;
-  return fn;
-}
-
 const std::vector<ExportCase>& Cases() {
   static const std::vector<ExportCase> cases = {
       {"Axis.dll", "CreateAxis", 1, {0, 2},
-       [](const CoreModule& m, int v, bool) {
-         ITimerAxis* axis = Find<CreateAxisFn>(m, "CreateAxis")(v);
+       [](const ModuleLibrary& m, int v, bool) {
+         ITimerAxis* axis = m.Export<CreateAxisFn>("CreateAxis")(v);
          if (axis != nullptr) axis->Release();
          return Outcome{axis != nullptr, axis != nullptr};
        },
        false},
       {"Axis.dll", "CreateAxisAux", 1, {0, 2},
-       [](const CoreModule& m, int v, bool) {
+       [](const ModuleLibrary& m, int v, bool) {
          // The library owns the object: nothing to release.
-         const bool made = Find<CreateAxisAuxFn>(m, "CreateAxisAux")(v) != nullptr;
+         const bool made = m.Export<CreateAxisAuxFn>("CreateAxisAux")(v) != nullptr;
          return Outcome{made, made};
        },
        false},
       {"ResourceManager.dll", "CreateResMgr", 5, {4, 6},
-       [](const CoreModule& m, int v, bool place) {
+       [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IResMgr>(place, [&](IResMgr** out) {
-           return Find<CreateResMgrFn>(m, "CreateResMgr")(v, nullptr, out) != 0;
+           return m.Export<CreateResMgrFn>("CreateResMgr")(v, nullptr, out) != 0;
          });
        }},
       {"Event.dll", "CreateEventServer", 1, {0, 2},
-       [](const CoreModule& m, int v, bool place) {
+       [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IEventServer>(place, [&](IEventServer** out) {
-           return Find<CreateEventServerFn>(m, "CreateEventServer")(out, nullptr, nullptr,
+           return m.Export<CreateEventServerFn>("CreateEventServer")(out, nullptr, nullptr,
                                                                      "Event.res", v) != 0;
          });
        }},
       {"SkillClient.dll", "CreateSkillManager", 1, {0, 2},
-       [](const CoreModule& m, int v, bool place) {
+       [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<ISkillManager>(place, [&](ISkillManager** out) {
-           return Find<CreateSkillManagerFn>(m, "CreateSkillManager")(v, out, nullptr) != 0;
+           return m.Export<CreateSkillManagerFn>("CreateSkillManager")(v, out, nullptr) != 0;
          });
        }},
       {"BasicSys.dll", "CreateItemClassFactory", 3, {2, 4},
-       [](const CoreModule& m, int v, bool place) {
+       [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IItemClassFactory>(place, [&](IItemClassFactory** out) {
-           return Find<CreateItemClassFactoryFn>(m, "CreateItemClassFactory")(v, out, nullptr) != 0;
+           return m.Export<CreateItemClassFactoryFn>("CreateItemClassFactory")(v, out, nullptr) != 0;
          });
        }},
       {"ThingClient.dll", "CreateClientThingFactory", 2, {1, 3},
-       [](const CoreModule& m, int v, bool place) {
+       [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IThingFactory>(place, [&](IThingFactory** out) {
-           return Find<CreateClientThingFactoryFn>(m, "CreateClientThingFactory")(v, nullptr,
+           return m.Export<CreateClientThingFactoryFn>("CreateClientThingFactory")(v, nullptr,
                                                                                   out) != 0;
          });
        }},
       {"ColdTime.dll", "CreateColdTimeSysObject", 0, {},
-       [](const CoreModule& m, int, bool place) {
+       [](const ModuleLibrary& m, int, bool place) {
          return CallStoring<IColdTimeSys>(place, [&](IColdTimeSys** out) {
-           return Find<CreateColdTimeSysObjectFn>(m, "CreateColdTimeSysObject")(
+           return m.Export<CreateColdTimeSysObjectFn>("CreateColdTimeSysObject")(
                       out, nullptr, nullptr, "data\\scp\\ColdTime.res", nullptr) != 0;
          });
        }},
       {"MMSystem.dll", "CreateSound", 16, {0, 15, 17},
-       [](const CoreModule& m, int v, bool place) {
+       [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<ISound>(place, [&](ISound** out) {
-           return Find<CreateSoundFn>(m, "CreateSound")(nullptr, out, v);
+           return m.Export<CreateSoundFn>("CreateSound")(nullptr, out, v);
          });
        }},
       {"PKClient.dll", "CreatePKSystem", 0, {},
-       [](const CoreModule& m, int, bool place) {
+       [](const ModuleLibrary& m, int, bool place) {
          return CallStoring<IPKSystem>(place, [&](IPKSystem** out) {
-           return Find<CreatePKSystemFn>(m, "CreatePKSystem")(out, nullptr) != 0;
+           return m.Export<CreatePKSystemFn>("CreatePKSystem")(out, nullptr) != 0;
          });
        }},
       {"StatusClient.dll", "CreateStatusSysObject", 0, {1, -1},
-       [](const CoreModule& m, int v, bool place) {
+       [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IStatusSys>(place, [&](IStatusSys** out) {
-           return Find<CreateStatusSysObjectFn>(m, "CreateStatusSysObject")(out, nullptr, v) != 0;
+           return m.Export<CreateStatusSysObjectFn>("CreateStatusSysObject")(out, nullptr, v) != 0;
          });
        }},
       {"EffectClient.dll", "CreateEffectFactory", 0, {1, -1},
-       [](const CoreModule& m, int v, bool place) {
+       [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IEffectFactory>(place, [&](IEffectFactory** out) {
-           return Find<CreateEffectFactoryFn>(m, "CreateEffectFactory")(out, nullptr, v) != 0;
+           return m.Export<CreateEffectFactoryFn>("CreateEffectFactory")(out, nullptr, v) != 0;
          });
        }},
       {"MedicineClient.dll", "CreateMedicineClient", 2, {1, 3},
-       [](const CoreModule& m, int v, bool place) {
+       [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IMedicineClient>(place, [&](IMedicineClient** out) {
-           return Find<CreateMedicineClientFn>(m, "CreateMedicineClient")(v, nullptr, out) != 0;
+           return m.Export<CreateMedicineClientFn>("CreateMedicineClient")(v, nullptr, out) != 0;
          });
        }},
       {"WorkSkillClient.dll", "CreateWorkSkillSystemObject", 0, {1, -1},
-       [](const CoreModule& m, int v, bool place) {
+       [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IWorkSkillSys>(place, [&](IWorkSkillSys** out) {
-           return Find<CreateWorkSkillSystemObjectFn>(m, "CreateWorkSkillSystemObject")(
+           return m.Export<CreateWorkSkillSystemObjectFn>("CreateWorkSkillSystemObject")(
                       out, nullptr, v) != 0;
          });
        }},
       {"KeywordFilter.dll", "CreateKeywordFilter", 0, {},
-       [](const CoreModule& m, int, bool place) {
+       [](const ModuleLibrary& m, int, bool place) {
          return CallStoring<IKeywordFilter>(place, [&](IKeywordFilter** out) {
-           return Find<CreateKeywordFilterFn>(m, "CreateKeywordFilter")(out) != 0;
+           return m.Export<CreateKeywordFilterFn>("CreateKeywordFilter")(out) != 0;
          });
        }},
   };
@@ -173,7 +166,7 @@ class ExportVersionTest : public ::testing::TestWithParam<ExportCase> {};
 
 TEST_P(ExportVersionTest, CreatesWithTheHostsValueAndAPlaceToStoreOnly) {
   const ExportCase& c = GetParam();
-  const CoreModule module(c.library);
+  const ModuleLibrary module(c.library);
   ASSERT_TRUE(module.IsLoaded()) << c.library;
   const Outcome good = c.create(module, c.goodValue, true);
   EXPECT_TRUE(good.succeeded);

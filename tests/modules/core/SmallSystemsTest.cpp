@@ -17,7 +17,7 @@
 #include "interfaces/Sound.h"
 #include "interfaces/StatusClient.h"
 #include "interfaces/WorkSkillClient.h"
-#include "tests/modules/core/CoreModule.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/support/TestDirectory.h"
 
 namespace velmora::test {
@@ -40,7 +40,7 @@ struct KeywordCase {
 };
 
 TEST(KeywordFilterTest, MasksWholeWordsOnCharacterBoundaries) {
-  const CoreModule module("KeywordFilter.dll");
+  const ModuleLibrary module("KeywordFilter.dll");
   Released<IKeywordFilter> filter;
   ASSERT_NE(module.Export<CreateKeywordFilterFn>("CreateKeywordFilter")(&filter.object), 0);
 
@@ -66,7 +66,7 @@ TEST(KeywordFilterTest, MasksWholeWordsOnCharacterBoundaries) {
 TEST(ResourceManagerTest, AnswersWhetherAResourceIsOnDisk) {
   const TestDirectory directory(true);
   directory.Write("Data/Scp/Monster.cse", "id\n");
-  const CoreModule module("ResourceManager.dll");
+  const ModuleLibrary module("ResourceManager.dll");
   Released<IResMgr> resources;
   ASSERT_NE(module.Export<CreateResMgrFn>("CreateResMgr")(kResMgrVersion, nullptr,
                                                           &resources.object),
@@ -80,7 +80,7 @@ TEST(ResourceManagerTest, AnswersWhetherAResourceIsOnDisk) {
 
 TEST(ItemClassFactoryTest, WantsMultimediaUntilItsDirectoryExists) {
   const TestDirectory directory(true);
-  const CoreModule module("BasicSys.dll");
+  const ModuleLibrary module("BasicSys.dll");
   Released<IItemClassFactory> factory;
   ASSERT_NE(module.Export<CreateItemClassFactoryFn>("CreateItemClassFactory")(
                 kItemClassFactoryVersion, &factory.object, nullptr),
@@ -94,7 +94,7 @@ TEST(ItemClassFactoryTest, WantsMultimediaUntilItsDirectoryExists) {
 }
 
 TEST(SmallSystemsTest, KeepWhatTheyAreTold) {
-  const CoreModule skillModule("SkillClient.dll");
+  const ModuleLibrary skillModule("SkillClient.dll");
   Released<ISkillManager> skills;
   ASSERT_NE(skillModule.Export<CreateSkillManagerFn>("CreateSkillManager")(1, &skills.object,
                                                                            nullptr),
@@ -104,14 +104,14 @@ TEST(SmallSystemsTest, KeepWhatTheyAreTold) {
   EXPECT_EQ(skills->GetSkillLevel(101), 3);
   EXPECT_EQ(skills->GetSkillLevel(102), 0);
 
-  const CoreModule soundModule("MMSystem.dll");
+  const ModuleLibrary soundModule("MMSystem.dll");
   Released<ISound> sound;
   ASSERT_TRUE(soundModule.Export<CreateSoundFn>("CreateSound")(nullptr, &sound.object, 16));
   EXPECT_EQ(sound->SetVolume(150), 100);
   EXPECT_EQ(sound->SetVolume(-5), 0);
   EXPECT_EQ(sound->GetVolume(), 0);
 
-  const CoreModule pkModule("PKClient.dll");
+  const ModuleLibrary pkModule("PKClient.dll");
   Released<IPKSystem> pk;
   ASSERT_NE(pkModule.Export<CreatePKSystemFn>("CreatePKSystem")(&pk.object, nullptr), 0);
   EXPECT_EQ(pk->GetPKMode(), pk_mode::Peace);
@@ -119,7 +119,7 @@ TEST(SmallSystemsTest, KeepWhatTheyAreTold) {
   EXPECT_FALSE(pk->SetPKMode(4));
   EXPECT_EQ(pk->GetPKMode(), pk_mode::All);
 
-  const CoreModule statusModule("StatusClient.dll");
+  const ModuleLibrary statusModule("StatusClient.dll");
   Released<IStatusSys> status;
   ASSERT_NE(statusModule.Export<CreateStatusSysObjectFn>("CreateStatusSysObject")(
                 &status.object, nullptr, 0),
@@ -130,7 +130,7 @@ TEST(SmallSystemsTest, KeepWhatTheyAreTold) {
   EXPECT_TRUE(status->IsStatusActive(8));
   EXPECT_FALSE(status->IsStatusActive(9));
 
-  const CoreModule effectModule("EffectClient.dll");
+  const ModuleLibrary effectModule("EffectClient.dll");
   Released<IEffectFactory> effects;
   ASSERT_NE(effectModule.Export<CreateEffectFactoryFn>("CreateEffectFactory")(&effects.object,
                                                                               nullptr, 0),
@@ -141,7 +141,7 @@ TEST(SmallSystemsTest, KeepWhatTheyAreTold) {
   EXPECT_EQ(effect->GetEffectId(), 31);
   effect->Release();
 
-  const CoreModule medicineModule("MedicineClient.dll");
+  const ModuleLibrary medicineModule("MedicineClient.dll");
   Released<IMedicineClient> medicine;
   ASSERT_NE(medicineModule.Export<CreateMedicineClientFn>("CreateMedicineClient")(
                 2, nullptr, &medicine.object),
@@ -152,7 +152,7 @@ TEST(SmallSystemsTest, KeepWhatTheyAreTold) {
   EXPECT_EQ(medicine->GetQuickSlot(kMedicineSlotCount - 1), 5001);
   EXPECT_EQ(medicine->GetQuickSlot(kMedicineSlotCount), 0);
 
-  const CoreModule workSkillModule("WorkSkillClient.dll");
+  const ModuleLibrary workSkillModule("WorkSkillClient.dll");
   Released<IWorkSkillSys> workSkills;
   ASSERT_NE(workSkillModule.Export<CreateWorkSkillSystemObjectFn>("CreateWorkSkillSystemObject")(
                 &workSkills.object, nullptr, 0),
@@ -163,7 +163,7 @@ TEST(SmallSystemsTest, KeepWhatTheyAreTold) {
             std::numeric_limits<int>::max());
   EXPECT_EQ(workSkills->GetExperience(3), 0);
 
-  const CoreModule coldTimeModule("ColdTime.dll");
+  const ModuleLibrary coldTimeModule("ColdTime.dll");
   Released<IColdTimeSys> coldTime;
   ASSERT_NE(coldTimeModule.Export<CreateColdTimeSysObjectFn>("CreateColdTimeSysObject")(
                 &coldTime.object, nullptr, nullptr, "data\\scp\\ColdTime.res", nullptr),

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "interfaces/ThingFactory.h"
-#include "tests/modules/core/CoreModule.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {
@@ -39,7 +39,7 @@ class ThingFactoryTest : public ::testing::Test {
     if (factory_ != nullptr) factory_->Release();
   }
 
-  CoreModule module_{"ThingClient.dll"};
+  ModuleLibrary module_{"ThingClient.dll"};
   IThingFactory* factory_ = nullptr;
 };
 

@@ -10,7 +10,7 @@
 #include "interfaces/TimerAxis.h"
 #include "interfaces/TimerAxisAux.h"
 #include "platform/Clock.h"
-#include "tests/modules/core/CoreModule.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {
@@ -53,7 +53,7 @@ class TimerAxisTest : public ::testing::Test {
     while (axis_->GetTime() - start < milliseconds) plat::SleepMs(1);
   }
 
-  CoreModule module_{"Axis.dll"};
+  ModuleLibrary module_{"Axis.dll"};
   ITimerAxis* axis_ = nullptr;
   std::vector<std::string> log_;
   RecordingHandler a_{"a", log_};
@@ -143,7 +143,7 @@ TEST_F(TimerAxisTest, TheClockNeverGoesBack) {
 }
 
 TEST(ClockRateTest, IsMeasuredPlausiblyAndTheObjectIsShared) {
-  CoreModule module("Axis.dll");
+  ModuleLibrary module("Axis.dll");
   const auto create = module.Export<CreateAxisAuxFn>("CreateAxisAux");
   ASSERT_NE(create, nullptr);
   ITimerAxisAux* aux = create(1);

@@ -18,7 +18,7 @@
 #include "platform/Environment.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/support/ResourceServer.h"
 #include "tests/support/TestDirectory.h"
 

@@ -6,7 +6,7 @@
 
 #include "interfaces/Canvas.h"
 #include "interfaces/ChatClient.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "interfaces/Controller.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {

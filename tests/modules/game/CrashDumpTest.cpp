@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "interfaces/CrashDump.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {

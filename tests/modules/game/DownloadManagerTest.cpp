@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "interfaces/DownloadManager.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "interfaces/OrbitAccountClient.h"
 #include "interfaces/TeamClient.h"
 #include "interfaces/TradeClient.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace velmora::test {
 namespace {
@@ -52,61 +52,54 @@ struct ExportCase {
 
 std::ostream& operator<<(std::ostream& out, const ExportCase& c) { return out << c.exportName; }
 
-template <typename Fn>
-Fn Find(const ModuleLibrary& library, const char* name) {
-  const Fn fn = library.Export<Fn>(name);
-  if (fn == nullptr) ADD_FAILURE() << "missing export " << name;
-  return fn;
-}
-
 const std::vector<ExportCase>& Cases() {
   static const std::vector<ExportCase> cases = {
       {"Controller.dll", "dllCreateController", 0, {},
        [](const ModuleLibrary& m, int, bool place) {
          return CallStoring<IController>(place, [&](IController** c) {
-           return Find<dllCreateControllerFn>(m, "dllCreateController")(nullptr, c);
+           return m.Export<dllCreateControllerFn>("dllCreateController")(nullptr, c);
          });
        }},
       {"ChatClient.dll", "CreateChatClient", 1, {0, 2},
        [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IChatClient>(place, [&](IChatClient** c) {
-           return Find<CreateChatClientFn>(m, "CreateChatClient")(v, nullptr, c);
+           return m.Export<CreateChatClientFn>("CreateChatClient")(v, nullptr, c);
          });
        }},
       {"TeamClient.dll", "CreateTeamClient", 1, {0, 2},
        [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<ITeamClient>(place, [&](ITeamClient** t) {
-           return Find<CreateTeamClientFn>(m, "CreateTeamClient")(v, nullptr, t);
+           return m.Export<CreateTeamClientFn>("CreateTeamClient")(v, nullptr, t);
          });
        }},
       {"InteractClient.dll", "CreateInteractClient", 1, {0, 2},
        [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IInteractClient>(place, [&](IInteractClient** i) {
-           return Find<CreateInteractClientFn>(m, "CreateInteractClient")(v, nullptr, i);
+           return m.Export<CreateInteractClientFn>("CreateInteractClient")(v, nullptr, i);
          });
        }},
       {"ContainerClient.dll", "CreateContainerMgr", 0, {},
        [](const ModuleLibrary& m, int, bool place) {
          return CallStoring<IContainerMgr>(place, [&](IContainerMgr** c) {
-           return Find<CreateContainerMgrFn>(m, "CreateContainerMgr")(c, nullptr);
+           return m.Export<CreateContainerMgrFn>("CreateContainerMgr")(c, nullptr);
          });
        }},
       {"TradeClient.dll", "CreateNpcTradeClient", 1, {0, 2},
        [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<INpcTradeClient>(place, [&](INpcTradeClient** t) {
-           return Find<CreateNpcTradeClientFn>(m, "CreateNpcTradeClient")(v, nullptr, t);
+           return m.Export<CreateNpcTradeClientFn>("CreateNpcTradeClient")(v, nullptr, t);
          });
        }},
       {"ClanClient.dll", "getClanClientInstance", 1, {0, 2},
        [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IClanClient>(place, [&](IClanClient** c) {
-           return Find<getClanClientInstanceFn>(m, "getClanClientInstance")(v, nullptr, c);
+           return m.Export<getClanClientInstanceFn>("getClanClientInstance")(v, nullptr, c);
          });
        }},
       {"OrbitAccountClient.dll", "CreateOrbitAccountClient", 1, {0, 2},
        [](const ModuleLibrary& m, int v, bool place) {
          return CallStoring<IOrbitAccountClient>(place, [&](IOrbitAccountClient** a) {
-           return Find<CreateOrbitAccountClientFn>(m, "CreateOrbitAccountClient")(v, a);
+           return m.Export<CreateOrbitAccountClientFn>("CreateOrbitAccountClient")(v, a);
          });
        }},
   };

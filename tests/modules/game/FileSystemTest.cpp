@@ -5,7 +5,7 @@
 
 #include "interfaces/DownloadManager.h"
 #include "interfaces/FileSystem.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/support/TestDirectory.h"
 
 namespace velmora::test {

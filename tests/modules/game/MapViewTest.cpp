@@ -15,7 +15,7 @@
 #include "interfaces/MapView.h"
 #include "interfaces/Trace.h"
 #include "interfaces/UserInterface.h"
-#include "tests/modules/game/ModuleLibrary.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/support/RecordingTrace.h"
 #include "tests/support/TestDirectory.h"
 

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/Modules.h"
-
 namespace graphics_test {
 
 namespace {
@@ -42,10 +40,8 @@ std::string PixelBytes(const Rgba& pixel, int bits, bool bitFields565) {
 }  // namespace
 
 CanvasLibrary::CanvasLibrary() {
-  m_module = plat::LoadModule(VELMORA_BIN_DIR "/Canvas.dll");
-  if (m_module == nullptr) return;
-  createCanvas = reinterpret_cast<CreateICanvasFn>(plat::FindExport(m_module, "CreateICanvas"));
-  createBitmap = reinterpret_cast<CreateIBitmapFn>(plat::FindExport(m_module, "CreateIBitmap"));
+  createCanvas = m_library.Export<CreateICanvasFn>("CreateICanvas");
+  createBitmap = m_library.Export<CreateIBitmapFn>("CreateIBitmap");
 }
 
 CanvasLibrary& CanvasLibrary::Get() {

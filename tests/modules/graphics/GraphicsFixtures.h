@@ -7,7 +7,7 @@
 
 #include "interfaces/Canvas.h"
 #include "interfaces/ReleasedPtr.h"
-#include "platform/Handles.h"
+#include "tests/support/ModuleLibrary.h"
 
 namespace graphics_test {
 
@@ -29,7 +29,7 @@ class CanvasLibrary {
 
  private:
   CanvasLibrary();
-  plat::ModuleHandle m_module = nullptr;
+  velmora::test::ModuleLibrary m_library{"Canvas.dll"};
 };
 
 std::uint16_t PixelAt(IBitmap& bitmap, int x, int y);

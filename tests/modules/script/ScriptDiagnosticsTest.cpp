@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "interfaces/ScriptDiagnostics.h"
-#include "platform/Modules.h"
 #include "tests/modules/script/ScriptModuleFixture.h"
 
 namespace velmora::test {
@@ -35,8 +34,8 @@ class ScriptDiagnosticsTest : public ScriptModuleTest {
  protected:
   void SetUp() override {
     ScriptModuleTest::SetUp();
-    const auto create = reinterpret_cast<CreateScriptUpdateManagerWithDiagnosticsFn>(
-        plat::FindExport(module_, "CreateScriptUpdateManagerWithDiagnostics"));
+    const auto create = library_.Export<CreateScriptUpdateManagerWithDiagnosticsFn>(
+        "CreateScriptUpdateManagerWithDiagnostics");
     ASSERT_NE(create, nullptr);
     ASSERT_NE(create(&checked_, nullptr, &checkedTrace_, &diagnostics_), 0);
   }

@@ -4,8 +4,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/Modules.h"
-
 namespace velmora::test {
 
 int RecordingSink::OnScriptLoad(IScriptTable* table, IResDocument* document,
@@ -55,10 +53,8 @@ CellTexts DescribeCells(IScriptTable* root) {
 }
 
 void ScriptModuleTest::SetUp() {
-  module_ = plat::LoadModule(VELMORA_BIN_DIR "/ScriptUpdate.dll");
-  ASSERT_NE(module_, nullptr);
-  create_ = reinterpret_cast<CreateScriptUpdateManagerFn>(
-      plat::FindExport(module_, "CreateScriptUpdateManager"));
+  ASSERT_TRUE(library_.IsLoaded());
+  create_ = library_.Export<CreateScriptUpdateManagerFn>("CreateScriptUpdateManager");
   ASSERT_NE(create_, nullptr);
   ASSERT_NE(create_(&manager_, nullptr, &trace_), 0);
   ASSERT_NE(manager_, nullptr);
@@ -66,7 +62,6 @@ void ScriptModuleTest::SetUp() {
 
 void ScriptModuleTest::TearDown() {
   if (manager_ != nullptr) manager_->Release();
-  if (module_ != nullptr) plat::FreeModule(module_);
 }
 
 void ScriptModuleTest::WriteFile(std::string_view relative, std::string_view bytes) const {

@@ -10,7 +10,7 @@
 
 #include "interfaces/Script.h"
 #include "interfaces/Trace.h"
-#include "platform/Handles.h"
+#include "tests/support/ModuleLibrary.h"
 #include "tests/support/RecordingTrace.h"
 #include "tests/support/TestDirectory.h"
 
@@ -52,7 +52,7 @@ class ScriptModuleTest : public ::testing::Test {
 
   TestDirectory directory_{true};
   RecordingTrace trace_;
-  plat::ModuleHandle module_ = nullptr;
+  ModuleLibrary library_{"ScriptUpdate.dll"};
   CreateScriptUpdateManagerFn create_ = nullptr;
   IScriptUpdateManager* manager_ = nullptr;
 };
