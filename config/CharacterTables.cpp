@@ -32,22 +32,23 @@ constexpr int kExpDegressionExRows = 100;
 // Actor experience: level (column 1) -> experience (column 2), data from row 1.
 
 int CConfigActorExp::Create() {
-  m_experience.clear();
+  m_experience.Clear();
   return LoadTableFile(kActorExpFile, this);
 }
 
 int CConfigActorExp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
-  m_experience.clear();
-  ForEachRow(table, 1, [this](IScriptTable* row) {
-    m_experience.insert_or_assign(IntAt(row, 1), IntAt(row, 2));
+  m_experience.Clear();
+  ForEachRow(table, 1, [this](const ColumnRow& row) {
+    m_experience.Assign(IntAt(row, 1), IntAt(row, 2));
   });
+  m_experience.Finish();
   return 1;
 }
 
 int CConfigActorExp::GetActorExp(int level) const {
-  const auto found = m_experience.find(level);
-  return found != m_experience.end() ? found->second : 0;
+  const int* found = m_experience.Find(level);
+  return found != nullptr ? *found : 0;
 }
 
 // Actor head resources: columns 0 to 8 of every data row from row 1, in file order.
@@ -57,7 +58,7 @@ int CConfigActorHeadRes::Create() { return LoadTableFile(kActorHeadResFile, this
 int CConfigActorHeadRes::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   m_records.clear();
-  ForEachRow(table, 1, [this](IScriptTable* row) {
+  ForEachRow(table, 1, [this](const ColumnRow& row) {
     ActorHeadResRecord& record = m_records.emplace_back();
     record.key1 = IntAt(row, 0);
     record.key2 = IntAt(row, 1);
@@ -94,7 +95,7 @@ int CConfigAvatarTransfer::Create() {
 int CConfigAvatarTransfer::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   m_records.clear();
-  ForEachRow(table, 0, [this](IScriptTable* row) {
+  ForEachRow(table, 0, [this](const ColumnRow& row) {
     AvatarTransferRecord record{};
     record.id = IntAt(row, 1);
     for (int i = 0; i < 5; ++i) record.values[i] = IntAt(row, 2 + i);
@@ -121,8 +122,9 @@ int CConfigCastellanGown::OnScriptLoad(IScriptTable* table, IResDocument*, const
   if (table == nullptr) return 0;
   m_gowns = {};
   for (int k = 0; k < kValues; ++k) {
-    IScriptTable* row = RowAt(table, k);
-    if (row == nullptr) continue;
+    IScriptTable* cells = RowAt(table, k);
+    if (cells == nullptr) continue;
+    const ColumnRow row(cells);
     for (int i = 1; i < kIndices; ++i) {
       for (int j = 1; j < kIndices; ++j) m_gowns[i][j][k] = IntAt(row, (i - 1) * 5 + j);
     }
@@ -222,7 +224,7 @@ int CConfigMonster::Create() {
 int CConfigMonster::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   m_monsters.clear();
-  ForEachRow(table, 1, [this](IScriptTable* row) {
+  ForEachRow(table, 1, [this](const ColumnRow& row) {
     MonsterRecord record{};
     CopyTextAt(row, 0, record.name);
     for (int i = 0; i < 48; ++i) record.values[i] = IntAt(row, 1 + i);
@@ -250,7 +252,7 @@ int CConfigExpDegression::Create() {
 int CConfigExpDegression::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   m_records.clear();
-  ForEachRow(table, 1, [this](IScriptTable* row) {
+  ForEachRow(table, 1, [this](const ColumnRow& row) {
     ExpDegressionRecord record{};
     for (int k = 0; k < kDegressionEntries - 1; ++k) {
       record.entries[k] = static_cast<float>(IntAt(row, k + 2)) / 1000.0f;

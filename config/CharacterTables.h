@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "config/KeyedRows.h"
 #include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
@@ -19,7 +20,7 @@ class CConfigActorExp final : public ReloadAsLoad {
   int GetActorExp(int level) const;
 
  private:
-  std::map<int, int> m_experience;
+  KeyedRows<int> m_experience;
 };
 
 // Head resources, in file order ("Data\\Scp\\actorheadres.cse").

@@ -28,11 +28,11 @@ constexpr const char* kEquipmentZLSuiteFile = "data\\scp\\EquipmentZLSuite.cse";
 
 // Columns first, first + 1, ... into the values.
 template <std::size_t N>
-void ReadIntsAt(IScriptTable* row, int first, std::int32_t (&values)[N]) {
+void ReadIntsAt(const ColumnRow& row, int first, std::int32_t (&values)[N]) {
   for (std::size_t i = 0; i < N; ++i) values[i] = IntAt(row, first + static_cast<int>(i));
 }
 
-void ReadGoodsColumns(IScriptTable* row, GoodsRecord& goods) {
+void ReadGoodsColumns(const ColumnRow& row, GoodsRecord& goods) {
   goods.id = IntAt(row, 0);
   CopyTextAt(row, 1, goods.name);
   ReadIntsAt(row, 2, goods.values);
@@ -40,7 +40,7 @@ void ReadGoodsColumns(IScriptTable* row, GoodsRecord& goods) {
   ReadIntsAt(row, 18, goods.moreValues);
 }
 
-void ReadEquipmentColumns(IScriptTable* row, EquipmentRecord& equipment) {
+void ReadEquipmentColumns(const ColumnRow& row, EquipmentRecord& equipment) {
   ReadGoodsColumns(row, equipment.goods);
   ReadIntsAt(row, 27, equipment.equipValues);
   ReadIntsAt(row, 46, equipment.moreEquipValues);
@@ -119,8 +119,9 @@ int CConfigGoods::OnScriptReload(IScriptTable*, IResDocument*, const char*) { re
 void CConfigGoods::ReadRows(IScriptTable* table, GoodsFile file) {
   const int rows = table->GetCount();
   for (int r = 1; r < rows; ++r) {
-    IScriptTable* row = RowAt(table, r);
-    if (row == nullptr) continue;
+    IScriptTable* cells = RowAt(table, r);
+    if (cells == nullptr) continue;
+    const ColumnRow row(cells);
     const int id = IntAt(row, 0);
     if (m_goods.contains(id)) {
       ReportTableProblem(TableProblem::Warning().InRow(r).WithId(id), "警告：物品ID出现重复！[%d]",
@@ -274,8 +275,9 @@ int CConfigGoodsSound::OnScriptLoad(IScriptTable* table, IResDocument*, const ch
   m_sounds.clear();
   const int rows = table->GetCount();
   for (int r = 1; r < rows; ++r) {
-    IScriptTable* row = RowAt(table, r);
-    if (row == nullptr) continue;
+    IScriptTable* cells = RowAt(table, r);
+    if (cells == nullptr) continue;
+    const ColumnRow row(cells);
     GoodsSoundRecord record{};
     record.id = IntAt(row, 1);
     ReadIntsAt(row, 3, record.sound);
@@ -299,8 +301,9 @@ int CConfigEquipmentZL::OnScriptLoad(IScriptTable* table, IResDocument*, const c
   m_values.clear();
   const int rows = table->GetCount();
   for (int r = 0; r < rows; ++r) {
-    IScriptTable* row = RowAt(table, r);
-    if (row == nullptr) continue;
+    IScriptTable* cells = RowAt(table, r);
+    if (cells == nullptr) continue;
+    const ColumnRow row(cells);
     const std::array<std::uint8_t, 3> key = {LowByte(IntAt(row, 0)), LowByte(IntAt(row, 1)),
                                              LowByte(IntAt(row, 2))};
     Values values{};
@@ -334,8 +337,9 @@ int CConfigEquipmentZLSuite::OnScriptLoad(IScriptTable* table, IResDocument*, co
   m_values.clear();
   const int rows = table->GetCount();
   for (int r = 0; r < rows; ++r) {
-    IScriptTable* row = RowAt(table, r);
-    if (row == nullptr) continue;
+    IScriptTable* cells = RowAt(table, r);
+    if (cells == nullptr) continue;
+    const ColumnRow row(cells);
     const std::array<std::uint8_t, 2> key = {LowByte(IntAt(row, 0)), LowByte(IntAt(row, 1))};
     m_values.insert_or_assign(key, Values{IntAt(row, 3), IntAt(row, 2)});
   }

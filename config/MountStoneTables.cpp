@@ -23,7 +23,7 @@ constexpr const char* kNeiDanBaseFile = "Data\\scp\\WorkSkillScp\\NeiDanBase.cse
 // each entry holds the code, then the columns first + 3, first + 4 and first + 2. The list
 // ends at the first code 0.
 template <std::size_t Size>
-void ReadPropEntries(IScriptTable* row, int first, MSPropEntry (&entries)[Size]) {
+void ReadPropEntries(const ColumnRow& row, int first, MSPropEntry (&entries)[Size]) {
   for (std::size_t j = 0; j < Size; ++j) {
     const int column = first + 5 * static_cast<int>(j);
     const int code = IntAt(row, column);
@@ -51,7 +51,7 @@ int CConfigMSBaseProp::Create() { return LoadTableFile(kMSBasePropFile, this); }
 int CConfigMSBaseProp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   for (auto& stones : m_stones) stones.clear();
-  ForEachRow(table, 2, [this](IScriptTable* row) {
+  ForEachRow(table, 2, [this](const ColumnRow& row) {
     const int kind = IntAt(row, 0);
     if (kind < 0 || kind >= kKinds) return true;
     const int id = IntAt(row, 1);
@@ -90,7 +90,7 @@ int CConfigMSEffectLevel::OnScriptLoad(IScriptTable* table, IResDocument*, const
   if (table == nullptr) return 0;
   m_records.clear();
   m_stoneLevels.clear();
-  ForEachRow(table, 1, [this](IScriptTable* row) {
+  ForEachRow(table, 1, [this](const ColumnRow& row) {
     MSEffectLevelRecord record{};
     record.id = IntAt(row, 0);
     CopyTextAt(row, 1, record.name);
@@ -134,7 +134,7 @@ int CConfigMSQuadrant::Create() { return LoadTableFile(kMSQuadrantFile, this); }
 int CConfigMSQuadrant::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   Quadrants quadrants;
-  const bool read = ForEachRow(table, 0, [&quadrants](IScriptTable* row) {
+  const bool read = ForEachRow(table, 0, [&quadrants](const ColumnRow& row) {
     const int quadrant = IntAt(row, 0);
     if (quadrant < 1 || quadrant > kQuadrants) return false;
     quadrants.names[quadrant] = ReadCellText(CellAt(row, 1));
@@ -166,7 +166,7 @@ int CConfigMSRevertGoodsNum::Create() { return LoadTableFile(kMSRevertGoodsNumFi
 int CConfigMSRevertGoodsNum::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   std::array<std::map<int, int>, kMaps> maps;
-  const bool read = ForEachRow(table, 0, [&maps](IScriptTable* row) {
+  const bool read = ForEachRow(table, 0, [&maps](const ColumnRow& row) {
     const int map = IntAt(row, 1);
     if (map < 0 || map >= kMaps) return false;
     maps[map].insert_or_assign(IntAt(row, 2), IntAt(row, 3));
@@ -208,7 +208,11 @@ int CConfigMSUpgradeProp::Create() { return LoadTableFile(kMSUpgradeFile, this);
 int CConfigMSUpgradeProp::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   for (auto& upgrades : m_upgrades) upgrades.clear();
-  ForEachRow(table, 1, [this](IScriptTable* row) {
+  // A stone's levels come in a run of rows: its levels are looked up once per run.
+  Levels* levels = nullptr;
+  int levelsKind = 0;
+  int levelsId = 0;
+  ForEachRow(table, 1, [&](const ColumnRow& row) {
     const int kind = IntAt(row, 0);
     if (kind < 0 || kind >= kKinds) {
       ReportTableProblem(TableProblem::Warning(), "CConfigMSUpgradeProp脚本配置超出阶数最大限制。");
@@ -220,7 +224,12 @@ int CConfigMSUpgradeProp::OnScriptLoad(IScriptTable* table, IResDocument*, const
       ReportTableProblem(TableProblem::Warning(), "CConfigMSUpgradeProp脚本配置超出等级最大限制。");
       return true;
     }
-    std::array<int, kValues>& entry = m_upgrades[kind][id][level - 1];
+    if (levels == nullptr || kind != levelsKind || id != levelsId) {
+      levels = &m_upgrades[kind][id];
+      levelsKind = kind;
+      levelsId = id;
+    }
+    std::array<int, kValues>& entry = (*levels)[level - 1];
     entry[0] = level;
     for (int i = 1; i < kValues; ++i) entry[i] = IntAt(row, 2 + i);
     return true;
@@ -244,7 +253,7 @@ int CConfigNeiDanBase::Create() { return LoadTableFile(kNeiDanBaseFile, this); }
 int CConfigNeiDanBase::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr || table->GetCount() == 0) return 0;
   Pills pills;
-  ForEachRow(table, 0, [&pills](IScriptTable* row) {
+  ForEachRow(table, 0, [&pills](const ColumnRow& row) {
     NeiDanBaseRecord record{};
     record.kind = IntAt(row, 0);
     CopyTextAt(row, 1, record.name);

@@ -27,7 +27,7 @@ int CConfigHorse::Create() {
 int CConfigHorse::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   m_horses.clear();
-  ForEachRow(table, 0, [this](IScriptTable* row) {
+  ForEachRow(table, 0, [this](const ColumnRow& row) {
     HorseRecord record{};
     record.id = IntAt(row, 0);
     CopyTextAt(row, 1, record.name);
@@ -55,7 +55,7 @@ int CConfigHorseAvatar::Create() {
 int CConfigHorseAvatar::OnScriptLoad(IScriptTable* table, IResDocument*, const char*) {
   if (table == nullptr) return 0;
   m_avatars.clear();
-  ForEachRow(table, 0, [this](IScriptTable* row) {
+  ForEachRow(table, 0, [this](const ColumnRow& row) {
     HorseAvatarRecord record{};
     record.id = IntAt(row, 1);
     for (int i = 0; i < 6; ++i) {

@@ -178,7 +178,7 @@ const QichengRecord* CConfigQicheng::GetQicheng(int id) const {
 // ---- Update experience ----
 
 int CConfigUpdateActorExp::Create() {
-  m_Levels.clear();
+  m_Levels.Clear();
   return LoadTableFile(kUpdateActorExpFile, this);
 }
 
@@ -188,21 +188,22 @@ int CConfigUpdateActorExp::OnScriptLoad(IScriptTable* table, IResDocument*, cons
 
 int CConfigUpdateActorExp::Parse(IScriptTable* table) {
   if (table == nullptr) return 0;
-  m_Levels.clear();
+  m_Levels.Clear();
   for (int r = 1; r < table->GetCount(); ++r) {
     IScriptTable* cells = RowAt(table, r);
     if (cells == nullptr) continue;
     const ColumnRow row(cells);
     const UpdateActorExpRecord record{row.Int(1), row.Int(2)};
-    m_Levels[record.level] = record;
+    m_Levels.Assign(record.level, record);
   }
+  m_Levels.Finish();
   return 1;
 }
 
 int CConfigUpdateActorExp::GetUpdateActorExp(int level) const {
   if (level > kMaxLevel) return 0;
-  const auto found = m_Levels.find(level);
-  return found != m_Levels.end() ? found->second.exp : 0;
+  const UpdateActorExpRecord* found = m_Levels.Find(level);
+  return found != nullptr ? found->exp : 0;
 }
 
 // ---- Basic information ----

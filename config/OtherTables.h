@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "config/KeyedRows.h"
 #include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
 #include "interfaces/Script.h"
@@ -71,7 +72,7 @@ class CConfigUpdateActorExp : public ReloadAsLoad {
  private:
   int Parse(IScriptTable* table);
 
-  std::map<int, UpdateActorExpRecord> m_Levels;
+  KeyedRows<UpdateActorExpRecord> m_Levels;
 };
 
 // Basic information ("Data\\Scp\\baseinfo.cse"), with the values of the client type's screen

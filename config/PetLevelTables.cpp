@@ -28,14 +28,21 @@ int CConfigPetAddProp::OnScriptLoad(IScriptTable* table, IResDocument*, const ch
 int CConfigPetAddProp::Parse(IScriptTable* table) {
   if (table == nullptr) return 0;
   m_pets.clear();
-  ForEachRow(table, 1, [this](const ColumnRow& row) {
+  // A pet's levels come in a run of rows: its levels are looked up once per run.
+  std::array<LevelEntry, kMaxLevel>* levels = nullptr;
+  int levelsPetId = 0;
+  ForEachRow(table, 1, [&](const ColumnRow& row) {
     const int level = row.Int(0);
     const int petId = row.Int(1);
     if (level < 1 || level > kMaxLevel) {
       ReportTableProblem(TableProblem::Warning(), "CConfigPetAddProp脚本配置超出等级限制。");
       return;
     }
-    LevelEntry& entry = m_pets.try_emplace(petId).first->second[level - 1];
+    if (levels == nullptr || petId != levelsPetId) {
+      levels = &m_pets.try_emplace(petId).first->second;
+      levelsPetId = petId;
+    }
+    LevelEntry& entry = (*levels)[level - 1];
     entry[0] = level;
     entry[1] = petId;
     for (int column = 2; column < static_cast<int>(entry.size()); ++column) {
@@ -102,15 +109,16 @@ int CConfigPetOccpExp::OnScriptLoad(IScriptTable* table, IResDocument*, const ch
 
 int CConfigPetOccpExp::Parse(IScriptTable* table) {
   if (table == nullptr) return 0;
-  m_experience.clear();
+  m_experience.Clear();
   // Every row from row 0, keyed by column 1; column 0 is not read.
-  ForEachRow(table, 0, [this](const ColumnRow& row) { m_experience[row.Int(1)] = row.Int(2); });
+  ForEachRow(table, 0, [this](const ColumnRow& row) { m_experience.Assign(row.Int(1), row.Int(2)); });
+  m_experience.Finish();
   return 1;
 }
 
 int CConfigPetOccpExp::GetPetOccpExp(int level) const {
-  const auto found = m_experience.find(level);
-  return found != m_experience.end() ? found->second : 0;
+  const int* found = m_experience.Find(level);
+  return found != nullptr ? *found : 0;
 }
 
 // --- the pet property calculation ---

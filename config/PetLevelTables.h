@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "config/KeyedRows.h"
 #include "config/PetBaseTables.h"
 #include "config/TableRows.h"
 #include "interfaces/ConfigManager.h"
@@ -58,7 +59,7 @@ class CConfigPetOccpExp final : public ReloadAsLoad {
  private:
   int Parse(IScriptTable* table);
 
-  std::map<int, int> m_experience;
+  KeyedRows<int> m_experience;
 };
 
 // The pet tables the property calculation reads.

@@ -43,7 +43,7 @@ int ScannedInt(const char* text) {
 
 }  // namespace
 
-int ReadCellInt(ScriptCell* cell) {
+int ReadNonIntegerCellInt(ScriptCell* cell) {
   if (cell == nullptr) return 0;
   int value = 0;
   switch (cell->tag) {

@@ -12,7 +12,12 @@
 // beyond the 32-bit range the nearest limit). A real or a text is rewritten in place as
 // that integer (tag 1). An empty cell, a table, an unknown tag and a null cell give 0 and
 // stay as they are, so an empty cell still reads as "" afterwards.
-int ReadCellInt(ScriptCell* cell);
+// Most cells hold integers: those are read inline, the rest by ReadNonIntegerCellInt.
+int ReadNonIntegerCellInt(ScriptCell* cell);
+inline int ReadCellInt(ScriptCell* cell) {
+  if (cell != nullptr && cell->tag == script_cell_tag::Integer) return cell->integer;
+  return ReadNonIntegerCellInt(cell);
+}
 
 // The cell as text: a text as it is ("" when its pointer is null); an empty cell "". An
 // integer or a real gives its decimal form ("42", "-7", "2.5"; a real in its shortest

@@ -42,14 +42,19 @@ void CopyTextAt(IScriptTable* row, int column, char (&field)[N]) {
 }
 
 // One row of a column file, read by 0-based column; a column the row lacks reads as empty.
+// It asks the row for its length once: a large table reads millions of cells.
 class ColumnRow {
  public:
-  explicit ColumnRow(IScriptTable* cells) : m_cells(cells) {}
+  explicit ColumnRow(IScriptTable* cells) : m_cells(cells), m_count(cells->GetCount()) {}
 
   IScriptTable* Cells() const { return m_cells; }
-  int CellCount() const { return m_cells->GetCount(); }
-  int Int(int column) const { return IntAt(m_cells, column); }
-  std::string Text(int column) const { return ReadCellText(CellAt(m_cells, column)); }
+  int CellCount() const { return m_count; }
+  // The cell, null outside the row.
+  ScriptCell* Cell(int column) const {
+    return column >= 0 && column < m_count ? m_cells->GetCell(column) : nullptr;
+  }
+  int Int(int column) const { return ReadCellInt(Cell(column)); }
+  std::string Text(int column) const { return ReadCellText(Cell(column)); }
   // At most size - 1 bytes and a terminating zero.
   void CopyText(int column, char* field, std::size_t size) const;
   // The same, the rest of the field cleared so that nothing of an earlier row stays.
@@ -59,7 +64,16 @@ class ColumnRow {
 
  private:
   IScriptTable* m_cells;
+  int m_count;
 };
+
+// The helpers above for a row read as a ColumnRow.
+inline ScriptCell* CellAt(const ColumnRow& row, int column) { return row.Cell(column); }
+inline int IntAt(const ColumnRow& row, int column) { return row.Int(column); }
+template <std::size_t N>
+void CopyTextAt(const ColumnRow& row, int column, char (&field)[N]) {
+  CopyText(field, row.Text(column));
+}
 
 // Calls read with each row (as the row table, or as a ColumnRow when read takes one) from
 // row first on, passing over cells of the root that are no rows. read may return false to

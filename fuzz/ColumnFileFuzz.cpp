@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "interfaces/Script.h"
 #include "modules/ScriptUpdate/ColumnFile.h"
@@ -32,14 +31,16 @@ void ReadCell(const ScriptCell& cell, std::size_t& sum) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // One parser for every input, as the component reuses one for file after file: what an
+  // input leaves in its buffers must not show in the next one's cells.
+  static CColumnFile file;
   ScriptError error;
-  const auto file =
-      CColumnFile::Parse(std::string(reinterpret_cast<const char*>(data), size), error);
-  if (file == nullptr) {
+  file.Bytes().assign(reinterpret_cast<const char*>(data), size);
+  if (!file.Parse(error)) {
     if (error.reason.empty() || error.line < 1) __builtin_trap();
     return 0;
   }
-  IScriptTable* const root = file->Root();
+  IScriptTable* const root = file.Root();
   std::size_t sum = 0;
   const int rows = root->GetCount();
   for (int row = 0; row < rows; ++row) {

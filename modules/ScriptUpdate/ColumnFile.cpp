@@ -59,6 +59,28 @@ std::size_t CountSeparators(const char* text, std::size_t size) {
   return count;
 }
 
+// The length of an unquoted cell that is an optional '-' and at most ten decimal digits within
+// the 32-bit range, ending where a cell ends, with its value; 0 for any other cell, which
+// the general scan reads. Most cells of the tables are such integers, and reading the value
+// while finding the end saves a second look at every byte. The text is terminated (a NUL
+// after the file's last byte).
+std::size_t PlainIntegerLength(const char* at, std::int32_t& value) {
+  const bool negative = *at == '-';
+  const char* const digits = at + (negative ? 1 : 0);
+  const char* end = digits;
+  std::int64_t magnitude = 0;
+  while (end - digits < 10 && static_cast<unsigned char>(*end - '0') < 10) {
+    magnitude = magnitude * 10 + (*end - '0');
+    ++end;
+  }
+  if (end == digits) return 0;
+  const char next = *end;
+  if (next != ',' && next != '\n' && next != '\0' && !(next == '\r' && end[1] == '\n')) return 0;
+  if (magnitude > std::int64_t{0x7FFFFFFF} + (negative ? 1 : 0)) return 0;
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return static_cast<std::size_t>(end - at);
+}
+
 ScriptCell CellFromText(char* text, std::size_t length) {
   ScriptCell cell{};
   if (length == 0) {
@@ -96,19 +118,25 @@ ScriptCell* CColumnTable::GetCell(int index) {
   return &m_missing;
 }
 
-CColumnFile::CColumnFile(std::string bytes) : m_text(std::move(bytes)) {
+bool CColumnFile::Parse(ScriptError& error) {
+  if (auto gbkError = FindGbkError(m_text)) {
+    error = std::move(*gbkError);
+    return false;
+  }
   // Room for the terminator of a last cell that ends with the file.
   m_text.push_back('\0');
+  return ParseRows(error);
 }
 
-std::unique_ptr<CColumnFile> CColumnFile::Parse(std::string bytes, ScriptError& error) {
-  if (auto gbkError = FindGbkError(bytes)) {
-    error = std::move(*gbkError);
-    return nullptr;
-  }
-  std::unique_ptr<CColumnFile> file(new CColumnFile(std::move(bytes)));
-  if (!file->ParseRows(error)) return nullptr;
-  return file;
+void CColumnFile::ReleaseMemory() {
+  m_root = CColumnTable(nullptr, 0);
+  // Swapped with empty ones: clear() would keep the capacity.
+  std::string().swap(m_text);
+  decltype(m_cells)().swap(m_cells);
+  decltype(m_rows)().swap(m_rows);
+  decltype(m_rowCells)().swap(m_rowCells);
+  decltype(m_rowLines)().swap(m_rowLines);
+  decltype(m_rowLengths)().swap(m_rowLengths);
 }
 
 // Each cell keeps its place in the file's bytes: an unquoted cell is used where it stands,
@@ -129,7 +157,10 @@ bool CColumnFile::ParseRows(ScriptError& error) {
 
   // Every cell ends at a comma, a line end or the end: one allocation holds them all, where
   // growing would move a large file's cells several times.
+  m_cells.clear();
   m_cells.reserve(CountSeparators(text, size) + 1);
+  m_rowLines.clear();
+  m_rowLengths.clear();
 
   std::size_t read = 0;
   int line = 1;
@@ -140,7 +171,6 @@ bool CColumnFile::ParseRows(ScriptError& error) {
                            const char* reason) {
     return ScriptError{atLine, reason, ColumnAt(m_text, atLineStart, offset)};
   };
-  std::vector<int> rowLengths;
   while (read < size) {
     if (const std::size_t blank = lineEndLength(read); blank > 0) {
       read += blank;
@@ -153,7 +183,12 @@ bool CColumnFile::ParseRows(ScriptError& error) {
     for (;;) {
       const std::size_t start = read;
       std::size_t finish = read;  // one past the cell's text
-      if (text[read] == '"') {
+      std::int32_t integer = 0;
+      bool plainInteger = false;
+      if (const std::size_t length = PlainIntegerLength(text + read, integer); length > 0) {
+        read += length;
+        plainInteger = true;
+      } else if (text[read] == '"') {
         const int openedOn = line;
         const std::size_t openedLineStart = lineStart;
         ++read;
@@ -196,8 +231,14 @@ bool CColumnFile::ParseRows(ScriptError& error) {
       // The terminator may land on the separator itself: look at it first.
       const bool moreCells = read < size && text[read] == ',';
       const std::size_t lineEnd = lineEndLength(read);
-      text[finish] = '\0';
-      m_cells.push_back(CellFromText(text + start, finish - start));
+      if (plainInteger) {
+        ScriptCell& cell = m_cells.emplace_back();
+        cell.tag = script_cell_tag::Integer;
+        cell.integer = integer;
+      } else {
+        text[finish] = '\0';
+        m_cells.push_back(CellFromText(text + start, finish - start));
+      }
       ++cellCount;
       if (moreCells) {
         ++read;
@@ -210,16 +251,17 @@ bool CColumnFile::ParseRows(ScriptError& error) {
       }
       break;
     }
-    rowLengths.push_back(cellCount);
+    m_rowLengths.push_back(cellCount);
   }
-  LinkRows(rowLengths);
+  LinkRows();
   return true;
 }
 
-void CColumnFile::LinkRows(const std::vector<int>& rowLengths) {
-  m_rows.reserve(rowLengths.size());
+void CColumnFile::LinkRows() {
+  m_rows.clear();
+  m_rows.reserve(m_rowLengths.size());
   ScriptCell* next = m_cells.data();
-  for (const int length : rowLengths) {
+  for (const int length : m_rowLengths) {
     m_rows.emplace_back(next, length);
     next += length;
   }

@@ -7,8 +7,8 @@
 #include <sys/mman.h>
 #endif
 
-// Allocator of a script file's cells, a block filled at once right after it is taken and
-// given back after delivery. Filling fresh memory costs a page fault per page, and for a
+// Allocator of the column parsers' cells, a block filled at once right after it is taken
+// (and kept for the files after). Filling fresh memory costs a page fault per page, and for a
 // large file those faults, not the parsing, were most of the time: so a block of 2 MB or
 // more is aligned to 2 MB and, on Linux, advised to be backed by huge pages, one fault per
 // 2 MB. Smaller blocks are ordinary ones.

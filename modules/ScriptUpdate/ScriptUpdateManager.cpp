@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -12,6 +13,7 @@
 
 #include "interfaces/ModuleExport.h"
 #include "modules/ScriptUpdate/ColumnFile.h"
+#include "modules/ScriptUpdate/ColumnParserPool.h"
 #include "modules/ScriptUpdate/ScriptText.h"
 #include "modules/ScriptUpdate/TreeFile.h"
 #include "platform/DebugOutput.h"
@@ -67,6 +69,8 @@ void CScriptUpdateManager::CheckForChanges() {
     const LoadedScript script = m_scripts[i];
     Deliver(script, Delivery::Reload);
   }
+  // The loads of start-up are over by the time the owner checks for changes.
+  CColumnParserPool::Instance().ReleaseMemory();
 }
 
 void CScriptUpdateManager::Release() { delete this; }
@@ -89,10 +93,14 @@ int CScriptUpdateManager::Deliver(const LoadedScript& script, Delivery delivery)
     Report(script.fileName, {0, "not a script file (.cse, .res or .scp)"});
     return 0;
   }
-  std::unique_ptr<CColumnFile> columns;
+  // Lent until the sink has returned.
+  std::optional<CColumnParserPool::Loan> parser;
+  CColumnFile* columns = nullptr;
   std::unique_ptr<CResDocument> document;
   try {
-    std::string bytes;
+    std::string treeBytes;
+    if (kind == ScriptKind::Column) columns = &*parser.emplace(CColumnParserPool::Instance());
+    std::string& bytes = columns != nullptr ? columns->Bytes() : treeBytes;
     if (!plat::ReadWholeFile(script.path.c_str(), kMaxScriptFileBytes, bytes)) {
       Report(script.fileName, {0, plat::LastError() == plat::error::FileTooLarge
                                       ? "the file is larger than any script may be"
@@ -100,16 +108,16 @@ int CScriptUpdateManager::Deliver(const LoadedScript& script, Delivery delivery)
       return 0;
     }
     ScriptError error;
-    if (kind == ScriptKind::Column) {
-      columns = CColumnFile::Parse(std::move(bytes), error);
-    } else {
-      document = CResDocument::Parse(bytes, error);
-    }
-    if (columns == nullptr && document == nullptr) {
+    const bool parsed = columns != nullptr
+                            ? columns->Parse(error)
+                            : (document = CResDocument::Parse(bytes, error)) != nullptr;
+    if (!parsed) {
       Report(script.fileName, error);
       return 0;
     }
   } catch (const std::bad_alloc&) {
+    // What a large file took is given back at once, not kept for the next one.
+    if (columns != nullptr) columns->ReleaseMemory();
     Report(script.fileName, {0, "the file is too large to hold in memory"});
     return 0;
   }

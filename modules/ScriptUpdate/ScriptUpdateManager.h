@@ -26,6 +26,9 @@
 // delivered; the sink keeps its data until the file changes again. A file that has gone is
 // left alone until it is back.
 //
+// Column files are parsed by the module's parsers, which keep their memory from one file to the
+// next (ColumnParserPool.h); CheckForChanges gives that memory back once it has delivered.
+//
 // Created with diagnostics (a checking tool), it also tells them each error with its line and
 // column, and each column file's row lines before the sink sees it.
 class CScriptUpdateManager final : public IScriptUpdateManager {

@@ -158,5 +158,29 @@ TEST_F(ScriptManagerTest, ASinkMayLoadMoreScriptsWhileItIsReloaded) {
   }
 }
 
+TEST_F(ScriptManagerTest, EachFileHasItsOwnCellsWhileOthersLoadAndAfterwards) {
+  // The component reuses its buffers from file to file: a file loaded while another's sink
+  // reads, a shorter file after a longer one and loads after CheckForChanges has given the
+  // memory back must all see their own cells.
+  WriteFile("Data/Scp/long.cse", "id,name\n1,first\n2,second\n3,third\n");
+  WriteFile("Data/Scp/short.cse", "id\n7\n");
+  const CellTexts longCells = {
+      {"3:id", "3:name"}, {"1:1", "3:first"}, {"1:2", "3:second"}, {"1:3", "3:third"}};
+  const CellTexts shortCells = {{"3:id"}, {"1:7"}};
+  RecordingSink inner;
+  RecordingSink outer;
+  outer.onLoad = [&](IScriptTable* root, IResDocument*, const char*) {
+    EXPECT_EQ(manager_->LoadScript("Data\\Scp\\short.cse", &inner), 1);
+    EXPECT_EQ(DescribeCells(root), longCells);
+    return 1;
+  };
+  ASSERT_EQ(manager_->LoadScript("Data\\Scp\\long.cse", &outer), 1);
+  EXPECT_EQ(inner.loads, 1);
+  EXPECT_EQ(LoadCells("Data\\Scp\\short.cse"), shortCells);
+  manager_->CheckForChanges();
+  EXPECT_EQ(LoadCells("Data\\Scp\\long.cse"), longCells);
+  EXPECT_EQ(LoadCells("Data\\Scp\\short.cse"), shortCells);
+}
+
 }  // namespace
 }  // namespace velmora::test
