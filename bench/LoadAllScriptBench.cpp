@@ -156,13 +156,18 @@ int main(int argc, char** argv) {
   g_TraceHelper.Attach(&trace);
 
   // A first load finds the files and warms the file cache. Every load goes into the one
-  // manager of the process, as in the game: some tables look others up through it.
+  // manager of the process, as in the game: some tables look others up through it. It is
+  // timed on its own: like the game's one load at start, it takes fresh memory for the
+  // script component's buffers, which the later rounds find kept.
   std::vector<std::string> files;
+  double firstLoadTime = 0;
   {
     const ReleasedPtr<IScriptUpdateManager> component = NewScriptComponent(create);
     RecordingLoader recorder(component.get());
     CConfigManager::SetScriptLoader(&recorder);
+    const Clock::time_point start = Clock::now();
     const int loaded = g_ConfigManager.LoadAllScript();
+    firstLoadTime = Milliseconds(Clock::now() - start);
     CConfigManager::SetScriptLoader(nullptr);
     if (loaded != 1) {
       std::fprintf(stderr, "loadallscript_bench: LoadAllScript failed on %s; last trace line: %s\n",
@@ -215,6 +220,7 @@ int main(int argc, char** argv) {
   std::printf("files=%zu\n", files.size());
   std::printf("trace_lines=%ld\n", linesPerLoad);
   std::printf("bytes=%ju\n", bytes);
+  std::printf("first_load_ms=%.3f\n", firstLoadTime);
   std::printf("load_ms=%.3f\n", Median(loadTimes));
   std::printf("split_ms=%.3f\n", Median(splitTimes));
   std::printf("scan_ms=%.3f\n", Median(scanTimes));
