@@ -38,6 +38,29 @@ std::optional<Layout> ReadLayout(std::string_view header) {
   return layout;
 }
 
+bool IsPlainBgr24(const Layout& layout) {
+  return layout.bitsPerPixel == 24 && layout.compression == 0 && !layout.coreHeader;
+}
+
+std::size_t Bgr24RowBytes(const Layout& layout) {
+  return (static_cast<std::size_t>(layout.width) * 3 + 3) / 4 * 4;
+}
+
+void Bgr24RowsToPixels(const Layout& layout, const unsigned char* rows, std::size_t first,
+                       std::size_t count, std::uint32_t* pixels) {
+  const auto width = static_cast<std::size_t>(layout.width);
+  const auto height = static_cast<std::size_t>(layout.height);
+  const std::size_t rowBytes = Bgr24RowBytes(layout);
+  for (std::size_t stored = first; stored < first + count; ++stored) {
+    const unsigned char* in = rows + (stored - first) * rowBytes;
+    const std::size_t row = layout.topDown ? stored : height - 1 - stored;
+    std::uint32_t* out = pixels + row * width;
+    for (std::size_t column = 0; column < width; ++column, in += 3) {
+      out[column] = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16;
+    }
+  }
+}
+
 bool Fits(std::string_view bytes) { return Fits(bytes, bytes.size()); }
 
 bool Fits(std::string_view header, std::uint64_t fileSize) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -29,6 +30,16 @@ struct Layout {
 // The layout of a BMP file that starts with header (at least kHeaderBytes of it, fewer only
 // for a shorter file); nothing when it is no BMP header.
 std::optional<Layout> ReadLayout(std::string_view header);
+
+// Whether the layout is one whose rows Bgr24RowsToPixels widens: uncompressed 3-byte pixels
+// stored blue, green, red after a 40-byte or later header (every picture of the game's).
+bool IsPlainBgr24(const Layout& layout);
+// Widens `count` stored rows (stored row `first` at `rows`, each padded to 4 bytes) into the
+// picture's 0x00RRGGBB pixels, top row first, in their places whichever way up they are stored.
+void Bgr24RowsToPixels(const Layout& layout, const unsigned char* rows, std::size_t first,
+                       std::size_t count, std::uint32_t* pixels);
+// The bytes of one stored row of a plain 24-bit picture.
+std::size_t Bgr24RowBytes(const Layout& layout);
 
 // Whether the BMP file image claims a picture of an accepted size whose rows (when they are
 // not run-length coded) are all in it.

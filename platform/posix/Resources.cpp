@@ -65,34 +65,25 @@ bool ReadAt(int descriptor, unsigned char* into, std::size_t size, std::uint64_t
   return true;
 }
 
-// Uncompressed rows of 3-byte pixels stored blue, green, red (every picture of the game's),
-// widened as they are read, a slice of rows at a time: no copy of the whole file and no
-// surface of SDL's, whose fresh memory costs more than the decoding (the skins are the size
-// of the window).
+// A plain 24-bit picture (every picture of the game's), widened as it is read, a slice of
+// rows at a time: no copy of the whole file and no surface of SDL's, whose fresh memory costs
+// more than the decoding (the skins are the size of the window).
 std::optional<Picture> ReadBgr24(int descriptor, const bmp_header::Layout& layout) {
   constexpr std::size_t kSliceBytes = 64 * 1024;
-  const auto width = static_cast<std::size_t>(layout.width);
   const auto height = static_cast<std::size_t>(layout.height);
-  const std::size_t rowBytes = (width * 3 + 3) / 4 * 4;
+  const std::size_t rowBytes = bmp_header::Bgr24RowBytes(layout);
   const std::size_t rowsPerSlice = std::max<std::size_t>(1, kSliceBytes / rowBytes);
   std::vector<unsigned char> slice(rowsPerSlice * rowBytes);
   Picture picture;
-  picture.width = static_cast<std::int32_t>(width);
+  picture.width = static_cast<std::int32_t>(layout.width);
   picture.height = static_cast<std::int32_t>(height);
-  picture.pixels.resize(width * height);
+  picture.pixels.resize(static_cast<std::size_t>(layout.width) * height);
   for (std::size_t first = 0; first < height; first += rowsPerSlice) {
     const std::size_t rows = std::min(rowsPerSlice, height - first);
     if (!ReadAt(descriptor, slice.data(), rows * rowBytes, layout.pixelsAt + first * rowBytes)) {
       return std::nullopt;
     }
-    for (std::size_t stored = first; stored < first + rows; ++stored) {
-      const unsigned char* in = slice.data() + (stored - first) * rowBytes;
-      const std::size_t row = layout.topDown ? stored : height - 1 - stored;
-      std::uint32_t* out = picture.pixels.data() + row * width;
-      for (std::size_t column = 0; column < width; ++column, in += 3) {
-        out[column] = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16;
-      }
-    }
+    bmp_header::Bgr24RowsToPixels(layout, slice.data(), first, rows, picture.pixels.data());
   }
   return picture;
 }
@@ -137,7 +128,7 @@ std::optional<Picture> LoadPicture(const std::string& path) {
   const std::string_view header(reinterpret_cast<const char*>(start), startBytes);
   if (!bmp_header::Fits(header, size)) return std::nullopt;
   const bmp_header::Layout layout = *bmp_header::ReadLayout(header);
-  if (layout.bitsPerPixel == 24 && layout.compression == 0 && !layout.coreHeader) {
+  if (bmp_header::IsPlainBgr24(layout)) {
     return ReadBgr24(file.Get(), layout);
   }
   std::string bytes;

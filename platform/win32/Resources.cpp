@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,12 +22,24 @@ std::string ResourcePath(const std::string& fileName) {
   return ExecutableDirectory() + "\\res\\" + fileName;
 }
 
-// A BMP file of any depth as a bitmap of the platform (32-bit pixels).
+// A BMP file of any depth as a bitmap of the platform (32-bit pixels). Plain 24-bit pictures
+// (every picture of the game's) are widened from the bytes already read, whichever way up
+// their rows are stored; the system decodes the other kinds.
 BitmapHandle LoadPicture(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path.c_str(), bmp_header::kMaxFileBytes, bytes) ||
       !bmp_header::Fits(bytes)) {
     return nullptr;
+  }
+  const bmp_header::Layout layout = *bmp_header::ReadLayout(bytes);
+  if (bmp_header::IsPlainBgr24(layout)) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(layout.width) *
+                                      static_cast<std::size_t>(layout.height));
+    bmp_header::Bgr24RowsToPixels(
+        layout, reinterpret_cast<const unsigned char*>(bytes.data()) + layout.pixelsAt, 0,
+        static_cast<std::size_t>(layout.height), pixels.data());
+    return CreateBitmap32(static_cast<std::int32_t>(layout.width),
+                          static_cast<std::int32_t>(layout.height), pixels.data());
   }
   const auto loaded = static_cast<HBITMAP>(
       ::LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
